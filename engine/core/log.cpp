@@ -1,0 +1,93 @@
+// Debug log: console through spdlog plus any number of in-process sinks.
+#include "engine/core/log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+struct SinkEntry { int id; Debug::Sink sink; };
+std::mutex& SinkMutex() { static std::mutex m; return m; }
+std::vector<SinkEntry>& Sinks() { static std::vector<SinkEntry> s; return s; }
+std::atomic<bool> g_console{true};
+int g_nextId = 1;
+
+spdlog::logger& Console() {
+  static std::shared_ptr<spdlog::logger> logger = [] {
+    auto l = spdlog::stderr_color_mt("hideseek");
+    l->set_pattern("[%l] %v");
+    return l;
+  }();
+  return *logger;
+}
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+void Debug::Write(LogLevel level, std::string_view text) {
+  if (g_console.load(std::memory_order_relaxed)) {
+    switch (level) {
+      case LogLevel::Info: Console().info("{}", text); break;
+      case LogLevel::Warning: Console().warn("{}", text); break;
+      case LogLevel::Error: Console().error("{}", text); break;
+    }
+  }
+  std::vector<SinkEntry> copy;
+  {
+    std::lock_guard<std::mutex> lock(SinkMutex());
+    if (Sinks().empty()) return;
+    copy = Sinks();
+  }
+  std::string s(text);
+  for (auto& e : copy) e.sink(level, s);
+}
+
+int Debug::AddSink(Sink sink) {
+  std::lock_guard<std::mutex> lock(SinkMutex());
+  int id = g_nextId++;
+  Sinks().push_back({id, std::move(sink)});
+  return id;
+}
+
+void Debug::RemoveSink(int id) {
+  std::lock_guard<std::mutex> lock(SinkMutex());
+  auto& s = Sinks();
+  for (auto it = s.begin(); it != s.end(); ++it)
+    if (it->id == id) { s.erase(it); return; }
+}
+
+void Debug::SetConsoleEnabled(bool enabled) { g_console = enabled; }
+
+LogCapture::LogCapture() {
+  id_ = Debug::AddSink([this](LogLevel l, const std::string& t) { lines_.push_back({l, t}); });
+}
+LogCapture::~LogCapture() { Debug::RemoveSink(id_); }
+
+bool LogCapture::Contains(std::string_view fragment, LogLevel level) const {
+  for (auto& l : lines_)
+    if (l.level == level && l.text.find(fragment) != std::string::npos) return true;
+  return false;
+}
+bool LogCapture::Contains(std::string_view fragment) const {
+  for (auto& l : lines_)
+    if (l.text.find(fragment) != std::string::npos) return true;
+  return false;
+}
+int LogCapture::Count(LogLevel level) const {
+  int n = 0;
+  for (auto& l : lines_) n += l.level == level ? 1 : 0;
+  return n;
+}
+
+}  // namespace engine
