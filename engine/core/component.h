@@ -4,6 +4,7 @@
 #include <string>
 #include <typeindex>
 
+#include "engine/core/methods.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -26,6 +27,11 @@ struct Collision;
   std::unique_ptr<::engine::Component> CloneComponent() const override {               \
     return std::make_unique<Type>(*this);                                              \
   }                                                                                    \
+  static bool HsRegisterBase() {                                                       \
+    ::engine::MethodRegistry::SetBase(typeid(Type), typeid(BaseType));                 \
+    return true;                                                                       \
+  }                                                                                    \
+  static inline const bool hs_base_registered_ = HsRegisterBase();                     \
                                                                                        \
  private:
 
@@ -144,5 +150,13 @@ class Behaviour : public Component {
 class EmptyBehaviour : public Behaviour {
   HS_COMPONENT(EmptyBehaviour, Behaviour)
 };
+
+template <class T>
+void MethodRegistry::AddRoutine(const std::string& name, Routine (T::*m)()) {
+  Add(typeid(T), name, [m](Object& o, const MethodArg&) {
+    T& t = static_cast<T&>(o);
+    t.StartCoroutine((t.*m)());
+  });
+}
 
 }  // namespace engine

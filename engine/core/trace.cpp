@@ -1,0 +1,63 @@
+// Trace lines go to a file or standard output, and to an optional in-process listener.
+#include "engine/core/trace.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+FILE* g_file = nullptr;
+bool g_stdout = false;
+Trace::Listener g_listener = nullptr;
+void* g_user = nullptr;
+}  // namespace
+
+bool Trace::Open(const std::string& path) {
+  Close();
+  if (path == "-") {
+    g_stdout = true;
+    return true;
+  }
+  g_file = std::fopen(path.c_str(), "w");
+  if (!g_file) {
+    Debug::Errorf("Cannot open the trace file '{}'", path);
+    return false;
+  }
+  return true;
+}
+
+void Trace::Close() {
+  if (g_file) std::fclose(g_file);
+  g_file = nullptr;
+  if (g_stdout) std::fflush(stdout);
+  g_stdout = false;
+}
+
+bool Trace::Enabled() { return g_file || g_stdout || g_listener; }
+
+void Trace::Emit(const std::string& type, nlohmann::json fields) {
+  if (!Enabled()) return;
+  nlohmann::json line = nlohmann::json::object();
+  bool has = Engine::HasCurrent();
+  line["frame"] = has ? Engine::Current().frameCount : 0;
+  // Rounded so that traces compare equal across runs and machines.
+  double t = has ? Engine::Current().time : 0.0;
+  line["time"] = std::round(t * 10000.0) / 10000.0;
+  line["type"] = type;
+  if (fields.is_object())
+    for (auto& [k, v] : fields.items()) line[k] = v;
+  if (g_listener) g_listener(line, g_user);
+  if (!g_file && !g_stdout) return;
+  std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  s.push_back('\n');
+  std::fwrite(s.data(), 1, s.size(), g_file ? g_file : stdout);
+}
+
+void Trace::SetListener(Listener l, void* user) {
+  g_listener = l;
+  g_user = user;
+}
+
+}  // namespace engine
