@@ -26,9 +26,26 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
 
 Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
                             float maxSpeed) {
-  return {Mathf::SmoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime, maxSpeed),
-          Mathf::SmoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime, maxSpeed),
-          Mathf::SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime, maxSpeed)};
+  // One spring on the whole vector, as the original: the speed limit caps the length of the change
+  // and the overshoot test looks at the direction, not at each axis on its own.
+  smoothTime = std::max(0.0001f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * deltaTime;
+  float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  Vector3 change = current - target;
+  Vector3 original = target;
+  float maxChange = maxSpeed * smoothTime;
+  float sq = change.sqrMagnitude();
+  if (sq > maxChange * maxChange) change = change / std::sqrt(sq) * maxChange;
+  target = current - change;
+  Vector3 temp = (velocity + change * omega) * deltaTime;
+  velocity = (velocity - temp * omega) * e;
+  Vector3 out = target + (change + temp) * e;
+  if (Dot(original - current, out - original) > 0.0f) {
+    out = original;
+    velocity = zero();
+  }
+  return out;
 }
 
 Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {

@@ -23,7 +23,7 @@ struct Mathf {
   static float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
   static float MoveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;
-    return cur + (target > cur ? 1.0f : -1.0f) * maxDelta;
+    return cur + Sign(target - cur) * maxDelta;
   }
   static bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
