@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/events.h"
+#include "engine/core/gameobject.h"
 
 namespace engine {
 

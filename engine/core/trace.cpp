@@ -39,7 +39,7 @@ bool Trace::Enabled() { return g_file || g_stdout || g_listener; }
 
 void Trace::Emit(const std::string& type, nlohmann::json fields) {
   if (!Enabled()) return;
-  nlohmann::json line = nlohmann::json::object();
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
   bool has = Engine::HasCurrent();
   line["frame"] = has ? Engine::Current().frameCount : 0;
   // Rounded so that traces compare equal across runs and machines.
@@ -48,9 +48,9 @@ void Trace::Emit(const std::string& type, nlohmann::json fields) {
   line["type"] = type;
   if (fields.is_object())
     for (auto& [k, v] : fields.items()) line[k] = v;
-  if (g_listener) g_listener(line, g_user);
+  if (g_listener) g_listener(nlohmann::json(line), g_user);
   if (!g_file && !g_stdout) return;
-  std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string s = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   s.push_back('\n');
   std::fwrite(s.data(), 1, s.size(), g_file ? g_file : stdout);
 }

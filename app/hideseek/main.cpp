@@ -1,0 +1,79 @@
+// The game executable: parses options, prepares the store and the trace, then runs the frame
+// loop headless or in a window.
+#include <cstdio>
+#include <memory>
+
+#include "app/hideseek/options.h"
+#include "app/hideseek/scenes.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
+
+namespace {
+
+// Log lines reach the trace; lines logged off the main thread are posted to it first.
+void InstallLogTrace() {
+  engine::Debug::AddSink([](engine::LogLevel level, const std::string& text) {
+    nlohmann::json f = {{"level", engine::LogLevelName(level)}, {"text", text}};
+    if (engine::MainThreadDispatcher::IsMainThread()) engine::Trace::Emit("log", f);
+    else engine::MainThreadDispatcher::Post([f] { engine::Trace::Emit("log", f); });
+  });
+}
+
+int RunHeadless(engine::Engine& e, const hideseek::Options& o) {
+  const float dt = 1.0f / 60.0f;
+  long limit = o.frames >= 0 ? o.frames : (o.seconds >= 0 ? static_cast<long>(o.seconds * 60.0 + 0.5) : -1);
+  if (limit < 0) limit = 60L * 60 * 60;  // an hour of game clock at most without a limit
+  for (long f = 0; f < limit && !e.quitRequested; ++f) e.Frame(dt);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hideseek::Options o;
+  std::string error;
+  if (!hideseek::ParseOptions(argc, argv, o, error)) {
+    std::fprintf(stderr, "hideseek: %s\n%s", error.c_str(), hideseek::UsageText());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(hideseek::UsageText(), stdout);
+    return 0;
+  }
+  if (!o.trace.empty()) {
+    if (o.trace == "-") engine::Debug::SetConsoleEnabled(false);  // keep standard output pure JSON lines
+    if (!engine::Trace::Open(o.trace)) {
+      std::fprintf(stderr, "hideseek: cannot open the trace file '%s'\n", o.trace.c_str());
+      return 2;
+    }
+  }
+  InstallLogTrace();
+
+  int code = 0;
+  {
+    engine::Engine e;
+    hideseek::RegisterScenes();
+    std::string first = o.scene.empty() ? hideseek::FirstScene() : o.scene;
+    if (!e.HasScene(first)) {
+      std::fprintf(stderr, "hideseek: unknown scene '%s'\n", first.c_str());
+      engine::Trace::Close();
+      return 2;
+    }
+    if (!o.script.empty()) {
+      std::fprintf(stderr, "hideseek: --script: input scripts are not available in this build\n");
+      engine::Trace::Close();
+      return 2;
+    }
+    e.LoadSceneNow(first);
+    if (!o.headless) {
+      engine::Debug::LogWarning("No window front end in this build; running headless");
+    }
+    code = RunHeadless(e, o);
+    engine::Trace::Emit("exit", {{"code", code}, {"frames", e.frameCount}});
+  }
+  engine::Trace::Close();
+  return code;
+}

@@ -1,0 +1,95 @@
+// Command-line parsing: every bad option is a clear message, never an exception.
+#include "app/hideseek/options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace hideseek {
+namespace {
+bool ToInt(const std::string& s, int& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool ToDouble(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size();
+}
+}  // namespace
+
+const char* UsageText() {
+  return "usage: hideseek [options]\n"
+         "  --headless              run without a window, 1/60 s per frame, as fast as possible\n"
+         "  --scene NAME            start in this scene instead of the loader\n"
+         "  --frames N | --seconds S  stop after N frames or S game-clock seconds\n"
+         "  --seed N                seed the random generator\n"
+         "  --data-dir DIR          where the store and logs live\n"
+         "  --pref KEY=int:V|float:V|string:V   write a stored value before start (repeatable)\n"
+         "  --script FILE           feed input from a JSON script\n"
+         "  --trace FILE            write JSON lines of what happened (- for standard output)\n"
+         "  --screenshot FILE --at-frame N      (window) write a PNG at frame N and exit\n"
+         "  --size WxH              window size\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= argc) { error = "option " + a + " needs a value"; return false; }
+      v = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--scene") { if (!value(o.scene)) return false; }
+    else if (a == "--frames") {
+      if (!value(v)) return false;
+      if (!ToInt(v, o.frames) || o.frames < 0) { error = "--frames needs a whole number >= 0, got '" + v + "'"; return false; }
+    } else if (a == "--seconds") {
+      if (!value(v)) return false;
+      if (!ToDouble(v, o.seconds) || o.seconds < 0) { error = "--seconds needs a number >= 0, got '" + v + "'"; return false; }
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      int s = 0;
+      if (!ToInt(v, s)) { error = "--seed needs a whole number, got '" + v + "'"; return false; }
+      o.seed = s;
+    } else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+    else if (a == "--pref") {
+      if (!value(v)) return false;
+      size_t eq = v.find('='), colon = v.find(':', eq == std::string::npos ? 0 : eq);
+      if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
+        error = "--pref needs KEY=int:V, KEY=float:V or KEY=string:V, got '" + v + "'";
+        return false;
+      }
+      PrefArg p{v.substr(0, eq), v.substr(eq + 1, colon - eq - 1), v.substr(colon + 1)};
+      int iv; double dv;
+      if (p.type == "int" ? !ToInt(p.value, iv) : p.type == "float" ? !ToDouble(p.value, dv) : p.type != "string") {
+        error = "--pref " + p.key + ": bad type or value '" + p.type + ":" + p.value + "'";
+        return false;
+      }
+      o.prefs.push_back(p);
+    } else if (a == "--script") { if (!value(o.script)) return false; }
+    else if (a == "--trace") { if (!value(o.trace)) return false; }
+    else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+    else if (a == "--at-frame") {
+      if (!value(v)) return false;
+      if (!ToInt(v, o.atFrame) || o.atFrame < 0) { error = "--at-frame needs a whole number >= 0, got '" + v + "'"; return false; }
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      size_t x = v.find('x');
+      if (x == std::string::npos || !ToInt(v.substr(0, x), o.width) || !ToInt(v.substr(x + 1), o.height) ||
+          o.width < 64 || o.height < 64) {
+        error = "--size needs WxH (at least 64x64), got '" + v + "'";
+        return false;
+      }
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  if (!o.screenshot.empty() && o.atFrame < 0) { error = "--screenshot needs --at-frame N"; return false; }
+  return true;
+}
+
+}  // namespace hideseek

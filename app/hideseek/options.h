@@ -1,0 +1,35 @@
+// Command-line options of the game executable.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hideseek {
+
+struct PrefArg {
+  std::string key;
+  std::string type;  // int, float or string
+  std::string value;
+};
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::string scene;            // empty: the game's first scene
+  int frames = -1;              // -1: until quit (or --seconds)
+  double seconds = -1;
+  std::optional<int> seed;
+  std::string dataDir;
+  std::vector<PrefArg> prefs;
+  std::string script;
+  std::string trace;
+  std::string screenshot;
+  int atFrame = -1;
+  int width = 540, height = 960;  // window size
+};
+
+// Parses argv; on failure returns false with a message naming the bad option.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* UsageText();
+
+}  // namespace hideseek

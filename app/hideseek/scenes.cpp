@@ -1,0 +1,15 @@
+// Scene registry of the executable: the game's scenes and a small demo used by the runner tests.
+#include "app/hideseek/scenes.h"
+
+#include "app/hideseek/demo_scene.h"
+#include "engine/core/scene.h"
+
+namespace hideseek {
+
+void RegisterScenes() {
+  engine::SceneManager::RegisterScene("Demo", BuildDemoScene);
+}
+
+std::string FirstScene() { return "Demo"; }
+
+}  // namespace hideseek
