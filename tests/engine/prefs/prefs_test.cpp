@@ -27,9 +27,9 @@ class PrefsTest : public ::testing::Test {
     PlayerPrefs::Close();
     ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
   }
-  std::vector<fs::path> CorruptCopies() const {
+  std::vector<fs::path> CorruptCopies(const fs::path& where = {}) const {
     std::vector<fs::path> out;
-    for (auto& e : fs::directory_iterator(dir.path()))
+    for (auto& e : fs::directory_iterator(where.empty() ? dir.path() : where))
       if (e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0) out.push_back(e.path());
     return out;
   }
@@ -273,14 +273,47 @@ TEST_F(PrefsTest, UnwritableDataDirIsAnErrorAndTheStoreRunsInMemory) {
   Debug::SetConsoleEnabled(true);
 }
 
-TEST_F(PrefsTest, ReadOnlyDataDirIsAnError) {
+// A store that exists but cannot be written is an error, never taken for a broken file.
+TEST_F(PrefsTest, ReadOnlyFilesAreAnErrorAndNothingIsMovedAside) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  fs::create_directories(dir / "ro");
-  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-  LogCapture log;
-  EXPECT_FALSE(PlayerPrefs::Open(dir / "ro"));
-  EXPECT_TRUE(log.Contains((dir / "ro").string(), LogLevel::Error));
-  fs::permissions(dir / "ro", fs::perms::owner_all);
+  using fs::perms;
+  struct Case {
+    const char* name;
+    bool withStore;
+    perms dirPerms, filePerms;
+  } cases[] = {
+      {"empty read-only directory", false, perms::owner_read | perms::owner_exec, perms::none},
+      {"store in a read-only directory", true, perms::owner_read | perms::owner_exec, perms::owner_read | perms::owner_write},
+      {"read-only store file", true, perms::owner_all, perms::owner_read},
+  };
+  Debug::SetConsoleEnabled(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path d = dir / c.name;
+    if (c.withStore) {
+      ASSERT_TRUE(PlayerPrefs::Open(d));
+      PlayerPrefs::SetInt("Level", 4);
+      PlayerPrefs::Close();
+      fs::permissions(d / "prefs.db", c.filePerms);
+    } else {
+      fs::create_directories(d);
+    }
+    fs::permissions(d, c.dirPerms);
+    LogCapture log;
+    EXPECT_FALSE(PlayerPrefs::Open(d));
+    EXPECT_TRUE(log.Contains(d.string(), LogLevel::Error));
+    EXPECT_FALSE(PlayerPrefs::IsPersistent());
+    fs::permissions(d, perms::owner_all);
+    EXPECT_TRUE(CorruptCopies(d).empty());
+    if (c.withStore) {
+      // SQLite gives its log files the database's permissions, so all of them need restoring.
+      for (auto& e : fs::directory_iterator(d)) fs::permissions(e.path(), perms::owner_read | perms::owner_write);
+      ASSERT_TRUE(PlayerPrefs::Open(d));
+      EXPECT_EQ(PlayerPrefs::GetInt("Level"), 4);
+      PlayerPrefs::Close();
+    }
+  }
+  Debug::SetConsoleEnabled(true);
 }
 
 struct TraceLines {
