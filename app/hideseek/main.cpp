@@ -1,6 +1,7 @@
 // The game executable: parses options, prepares the store and the trace, then runs the frame
 // loop headless or in a window.
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "app/hideseek/options.h"
@@ -8,6 +9,7 @@
 #include "engine/core/dispatcher.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     engine::Engine e;
+    // Headless runs are replays: the same seed unless told otherwise.
+    if (o.seed) engine::Random::InitState(*o.seed);
+    else if (o.headless) engine::Random::InitState(0);
+    else engine::Random::InitState(static_cast<int>(std::time(nullptr)));
     hideseek::RegisterScenes();
     std::string first = o.scene.empty() ? hideseek::FirstScene() : o.scene;
     if (!e.HasScene(first)) {
