@@ -1,6 +1,8 @@
 // The game executable: parses options, prepares the store and the trace, then runs the frame
 // loop headless or in a window.
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <ctime>
 #include <memory>
 
@@ -12,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/prefs/prefs.h"
 
 namespace {
 
@@ -54,6 +57,21 @@ int main(int argc, char** argv) {
   }
   InstallLogTrace();
 
+  // The store first: scenes read it from their first creation call on.
+  std::filesystem::path dataDir =
+      engine::ResolveDataDir(o.dataDir.empty() ? std::nullopt : std::optional<std::string>(o.dataDir));
+  if (!engine::PlayerPrefs::Open(dataDir)) {
+    std::fprintf(stderr, "hideseek: the data directory '%s' cannot be created or written\n", dataDir.c_str());
+    engine::Trace::Close();
+    return 2;
+  }
+  engine::Application::SetPersistentDataPath(dataDir.string());
+  for (const auto& p : o.prefs) {
+    if (p.type == "int") engine::PlayerPrefs::SetInt(p.key, std::stoi(p.value));
+    else if (p.type == "float") engine::PlayerPrefs::SetFloat(p.key, std::stof(p.value));
+    else engine::PlayerPrefs::SetString(p.key, p.value);
+  }
+
   int code = 0;
   {
     engine::Engine e;
@@ -80,6 +98,7 @@ int main(int argc, char** argv) {
     code = RunHeadless(e, o);
     engine::Trace::Emit("exit", {{"code", code}, {"frames", e.frameCount}});
   }
+  engine::PlayerPrefs::Close();
   engine::Trace::Close();
   return code;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +23,14 @@ int RunGame(const std::string& args, std::string* out = nullptr) {
   return WEXITSTATUS(rc);
 }
 
+// Each test its own data directory: ctest runs them in parallel.
+std::string Dir() {
+  std::string d = std::string(HS_BINARY_DIR) + "/runner_data/" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::create_directories(d);
+  return d;
+}
+
 std::string Slurp(const std::string& path) {
   std::ifstream f(path);
   std::stringstream ss;
@@ -32,8 +41,8 @@ std::string Slurp(const std::string& path) {
 
 TEST(Runner, DemoSceneTraceIsTheSameEveryRun) {
   std::string a, b;
-  ASSERT_EQ(RunGame("--headless --scene Demo --frames 130 --trace -", &a), 0);
-  ASSERT_EQ(RunGame("--headless --scene Demo --frames 130 --trace -", &b), 0);
+  ASSERT_EQ(RunGame("--headless --scene Demo --frames 130 --trace - --data-dir " + Dir(), &a), 0);
+  ASSERT_EQ(RunGame("--headless --scene Demo --frames 130 --trace - --data-dir " + Dir(), &b), 0);
   EXPECT_EQ(a, b);
   EXPECT_NE(a.find(R"({"frame":0,"time":0.0,"type":"scene","name":"Demo"})"), std::string::npos) << a;
   EXPECT_NE(a.find(R"("type":"demo","tick":2)"), std::string::npos);
@@ -42,9 +51,21 @@ TEST(Runner, DemoSceneTraceIsTheSameEveryRun) {
 
 TEST(Runner, TraceToFileAndSecondsLimit) {
   std::string path = std::string(HS_BINARY_DIR) + "/runner_trace.jsonl";
-  ASSERT_EQ(RunGame("--headless --scene Demo --seconds 1.5 --trace " + path), 0);
+  ASSERT_EQ(RunGame("--headless --scene Demo --seconds 1.5 --trace " + path + " --data-dir " + Dir()), 0);
   std::string t = Slurp(path);
   EXPECT_NE(t.find(R"("type":"exit","code":0,"frames":90)"), std::string::npos) << t;
+}
+
+TEST(Runner, PrefsAreWrittenBeforeStartAndTraced) {
+  std::string out;
+  ASSERT_EQ(RunGame("--headless --scene Demo --frames 1 --trace - --data-dir " + Dir() +
+                    " --pref Coin=int:250 --pref PlayerNickName=string:Ana --pref FirstTimePlay=float:1.5", &out), 0);
+  EXPECT_NE(out.find(R"("type":"pref","key":"Coin","value":250)"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("key":"PlayerNickName","value":"Ana")"), std::string::npos);
+}
+
+TEST(Runner, UnwritableDataDirIsAClearError) {
+  EXPECT_EQ(RunGame("--headless --scene Demo --frames 1 --data-dir /proc/hideseek-no"), 2);
 }
 
 TEST(Runner, BadInvocationsFailClearly) {
