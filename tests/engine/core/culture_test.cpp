@@ -1,0 +1,182 @@
+// Number text: the format strings the game uses, the rounding rule, and a plugged-in culture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/culture.h"
+#include "engine/core/log.h"
+
+using namespace engine;
+
+namespace {
+struct DoubleCase { double value; const char* format; const char* text; };
+struct IntCase { int64_t value; const char* format; const char* text; };
+}  // namespace
+
+TEST(Culture, FixedAndNumberFormatsRoundThe15DigitValueHalfAwayFromZero) {
+  const DoubleCase cases[] = {
+      {0, "N0", "0"},
+      {999, "N0", "999"},
+      {1234.5, "N0", "1,235"},
+      {-1234.5, "N0", "-1,235"},
+      {1234567.891, "N2", "1,234,567.89"},
+      {1234.5, "N", "1,234.50"},
+      // 1.15 is stored as 1.1499999999999999; its 15-digit form 1.15000000000000 rounds up.
+      {1.15, "N1", "1.2"},
+      {1150 / 1000.0, "N1", "1.2"},
+      {1.149, "N1", "1.1"},
+      {12.345, "N1", "12.3"},
+      {999.95, "N1", "1,000.0"},
+      {999.949, "N1", "999.9"},
+      {2147483647 / 1e9, "N1", "2.1"},
+      {0.125, "F2", "0.13"},
+      {1.005, "F2", "1.01"},
+      {2.5, "F0", "3"},
+      {-2.5, "F0", "-3"},
+      {0.05, "F1", "0.1"},
+      {3.14159, "F1", "3.1"},
+      {7, "F", "7.00"},
+      {-0.001, "F2", "0.00"},  // rounds to zero: no minus sign
+      {1e20, "F0", "100000000000000000000"},
+      {123456789.123456789, "F2", "123456789.12"},
+      {0.256, "P1", "25.6 %"},
+      {1234.5678, "E2", "1.23E+003"},
+      {-1234.5678, "e3", "-1.235e+003"},
+      {0, "E", "0.000000E+000"},
+  };
+  for (const DoubleCase& c : cases) EXPECT_EQ(Culture::Invariant().Format(c.value, c.format), c.text) << c.value << " " << c.format;
+}
+
+TEST(Culture, GeneralFormatIsTheShortestRoundTrip) {
+  const DoubleCase cases[] = {
+      {0.1 + 0.2, "G", "0.30000000000000004"},
+      {1.0 / 3, "G", "0.3333333333333333"},
+      {100, "G", "100"},
+      {0.5, "", "0.5"},
+      {-0.0, "G", "0"},
+      {123456789012345.0, "G", "123456789012345"},
+      {1e15, "G", "1E+15"},
+      {1.2345678901234568e20, "G", "1.2345678901234568E+20"},
+      {0.0001, "G", "0.0001"},
+      {0.00001, "G", "1E-05"},
+      {1.5e-7, "g", "1.5e-07"},
+      {12345.678, "G3", "1.23E+04"},
+      {12345.678, "G7", "12345.68"},
+      {2.5, "R", "2.5"},
+      {std::nan(""), "N2", "NaN"},
+      {std::numeric_limits<double>::infinity(), "0.00", "Infinity"},
+      {-std::numeric_limits<double>::infinity(), "G", "-Infinity"},
+  };
+  for (const DoubleCase& c : cases) EXPECT_EQ(Culture::Invariant().Format(c.value, c.format), c.text) << c.value << " " << c.format;
+}
+
+TEST(Culture, CustomFormats) {
+  const DoubleCase cases[] = {
+      {3.14159, "0.00", "3.14"},
+      {2.675, "0.00", "2.68"},
+      {7, "0.00", "7.00"},
+      {-7.5, "0.0", "-7.5"},
+      {0.05, "0.0", "0.1"},
+      {-0.04, "0.0", "0.0"},
+      {42.5, "0", "43"},
+      {1234.5, "#,##0.00", "1,234.50"},
+      {5, "#,##0", "5"},
+      {1234567, "#,##0", "1,234,567"},
+      {0.5, "#.##", ".5"},
+      {1.5, ".00", "1.50"},
+      {1.2, "0.0#", "1.2"},
+      {1.234, "0.0#", "1.23"},
+      {5, "00", "05"},
+      {0.1234, "0.0%", "12.3%"},
+      {1500000, "0,,.0", "1.5"},
+      {1500000, "0,,", "2"},
+      {-1.5, "0.0;(0.0)", "(1.5)"},
+      {0, "0.0;(0.0);'zero'", "zero"},
+      {12, "0 'pts'", "12 pts"},
+      {12, "\\#0", "#12"},
+      {5551234, "###-####", "555-1234"},
+  };
+  for (const DoubleCase& c : cases) EXPECT_EQ(Culture::Invariant().Format(c.value, c.format), c.text) << c.value << " " << c.format;
+}
+
+TEST(Culture, IntegersAreExact) {
+  const IntCase cases[] = {
+      {5, "D2", "05"},
+      {123, "D2", "123"},
+      {-7, "D2", "-07"},
+      {0, "D2", "00"},
+      {59, "D2", "59"},
+      {1234567, "N0", "1,234,567"},
+      {1234567, "N", "1,234,567.00"},
+      {42, "F1", "42.0"},
+      {1234, "0.00", "1234.00"},
+      {12345, "G3", "1.23E+04"},
+      {12345, "G", "12345"},
+      {9007199254740993, "N0", "9,007,199,254,740,993"},  // beyond double precision
+      {INT64_MIN, "N0", "-9,223,372,036,854,775,808"},
+  };
+  for (const IntCase& c : cases) EXPECT_EQ(Culture::Invariant().Format(c.value, c.format), c.text) << c.value << " " << c.format;
+  EXPECT_EQ(Culture::Invariant().Format(7, "D2"), "07");
+  EXPECT_EQ(Culture::Invariant().Format(UINT64_MAX, "G"), "18446744073709551615");
+  EXPECT_EQ(Culture::Invariant().Format(short{-3}, "D3"), "-003");
+}
+
+TEST(Culture, UnusableFormatsLogAndWriteTheGeneralForm) {
+  Debug::SetConsoleEnabled(false);
+  struct Case { double value; const char* format; const char* text; };
+  const Case cases[] = {{1.5, "D2", "1.5"}, {1.5, "Q", "1.5"}, {2.25, "N100", "2.25"}};
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(Culture::Invariant().Format(c.value, c.format), c.text) << c.format;
+    EXPECT_TRUE(log.Contains(std::string("\"") + c.format + "\"", LogLevel::Error)) << c.format;
+  }
+  LogCapture log;
+  EXPECT_EQ(Culture::Invariant().Format(12, "Z1"), "12");
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  Debug::SetConsoleEnabled(true);
+}
+
+TEST(Culture, RoundHalfAwayFromZero15) {
+  struct Case { double value; int decimals; double expected; };
+  const Case cases[] = {
+      {1.15, 1, 1.2},   {1.05, 1, 1.1},    {1.149, 1, 1.1}, {999.95, 1, 1000.0}, {999.949, 1, 999.9},
+      {-1.15, 1, -1.2}, {2.5, 0, 3},       {-2.5, 0, -3},   {0.125, 2, 0.13},    {1234.5, 0, 1235},
+      {0.04, 1, 0},     {1e300, 2, 1e300}, {0, 3, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Culture::RoundHalfAwayFromZero15(c.value, c.decimals), c.expected) << c.value;
+  EXPECT_TRUE(std::isnan(Culture::RoundHalfAwayFromZero15(std::nan(""), 1)));
+}
+
+TEST(Culture, AnotherCultureCanBePluggedIn) {
+  Culture german;
+  german.name = "de";
+  german.decimalSeparator = ",";
+  german.groupSeparator = ".";
+  german.dateSeparator = ".";
+  german.shortDatePattern = "dd/MM/yyyy";
+  const DoubleCase cases[] = {
+      {1234.5, "N1", "1.234,5"}, {999.95, "N1", "1.000,0"}, {3.14159, "0.00", "3,14"},
+      {0.5, "G", "0,5"},         {1234567, "#,##0", "1.234.567"},
+  };
+  for (const DoubleCase& c : cases) EXPECT_EQ(german.Format(c.value, c.format), c.text) << c.value << " " << c.format;
+
+  DateTime when(2020, 1, 2, 3, 4, 5);
+  EXPECT_EQ(german.Format(when), "02.01.2020 03:04:05");
+  DateTime back;
+  ASSERT_TRUE(german.TryParse("02.01.2020 03:04:05", back));
+  EXPECT_EQ(back, when);
+  EXPECT_FALSE(german.TryParse("01/02/2020 03:04:05", back));
+
+  Culture indian;
+  indian.groupSizes = {3, 2};
+  EXPECT_EQ(indian.Format(123456789, "N0"), "12,34,56,789");
+
+  EXPECT_EQ(Culture::Current().Format(1234.5, "N1"), "1,234.5");
+  Culture::SetCurrent(german);
+  EXPECT_EQ(Culture::Current().Format(1234.5, "N1"), "1.234,5");
+  EXPECT_EQ(Culture::Invariant().Format(1234.5, "N1"), "1,234.5");
+  Culture::SetCurrent(Culture::Invariant());
+  EXPECT_EQ(Culture::Current().Format(1234.5, "N1"), "1,234.5");
+}
