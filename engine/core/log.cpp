@@ -70,21 +70,36 @@ void Debug::RemoveSink(int id) {
 void Debug::SetConsoleEnabled(bool enabled) { g_console = enabled; }
 
 LogCapture::LogCapture() {
-  id_ = Debug::AddSink([this](LogLevel l, const std::string& t) { lines_.push_back({l, t}); });
+  id_ = Debug::AddSink([this](LogLevel l, const std::string& t) {
+    std::lock_guard<std::mutex> lock(m_);
+    lines_.push_back({l, t});
+  });
 }
 LogCapture::~LogCapture() { Debug::RemoveSink(id_); }
 
+std::vector<LogCapture::Line> LogCapture::lines() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return lines_;
+}
+void LogCapture::Clear() {
+  std::lock_guard<std::mutex> lock(m_);
+  lines_.clear();
+}
+
 bool LogCapture::Contains(std::string_view fragment, LogLevel level) const {
+  std::lock_guard<std::mutex> lock(m_);
   for (auto& l : lines_)
     if (l.level == level && l.text.find(fragment) != std::string::npos) return true;
   return false;
 }
 bool LogCapture::Contains(std::string_view fragment) const {
+  std::lock_guard<std::mutex> lock(m_);
   for (auto& l : lines_)
     if (l.text.find(fragment) != std::string::npos) return true;
   return false;
 }
 int LogCapture::Count(LogLevel level) const {
+  std::lock_guard<std::mutex> lock(m_);
   int n = 0;
   for (auto& l : lines_) n += l.level == level ? 1 : 0;
   return n;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 #include <string>
 #include <string_view>
@@ -45,14 +46,16 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
   struct Line { LogLevel level; std::string text; };
-  const std::vector<Line>& lines() const { return lines_; }
+  // A copy: lines may arrive from other threads.
+  std::vector<Line> lines() const;
   bool Contains(std::string_view fragment, LogLevel level) const;
   bool Contains(std::string_view fragment) const;
   int Count(LogLevel level) const;
-  void Clear() { lines_.clear(); }
+  void Clear();
 
  private:
   int id_;
+  mutable std::mutex m_;
   std::vector<Line> lines_;
 };
 
