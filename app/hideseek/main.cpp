@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/input/input_script.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -86,8 +87,8 @@ int main(int argc, char** argv) {
       engine::Trace::Close();
       return 2;
     }
-    if (!o.script.empty()) {
-      std::fprintf(stderr, "hideseek: --script: input scripts are not available in this build\n");
+    if (!o.script.empty() && !engine::InstallInputScript(o.script, &error)) {
+      std::fprintf(stderr, "hideseek: --script: %s\n", error.c_str());
       engine::Trace::Close();
       return 2;
     }
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
       engine::Debug::LogWarning("No window front end in this build; running headless");
     }
     code = RunHeadless(e, o);
+    if (const auto* script = engine::InputScript::Current(); script && script->failed()) {
+      std::fprintf(stderr, "hideseek: --script: %s\n", script->failReason().c_str());
+      code = 1;
+    }
     engine::Trace::Emit("exit", {{"code", code}, {"frames", e.frameCount}});
   }
   engine::PlayerPrefs::Close();

@@ -204,6 +204,7 @@ void InputScript::Reject(const Action& a, const std::string& why, bool fatal) {
     Debug::Errorf("Input script '{}': event {} (\"{}\"): {}", source_, a.event, a.what, why);
     if (!failed_) {
       failed_ = true;
+      Engine::Current().quitRequested = true;  // the runner stops after this frame
       failReason_ = "event " + std::to_string(a.event) + " (\"" + a.what + "\") at frame " +
                     std::to_string(a.frame) + (a.target.empty() ? "" : " on \"" + a.target + "\"") + ": " + why;
     }

@@ -15,7 +15,8 @@
 //  - focus, pause: "value" (bool), sent to every behaviour at N (Engine::SendApplicationFocus/Pause).
 // Loading reports every fault with the file, the event index and the field. At run time an event
 // that cannot be applied is written to the trace as {"type":"input","do":..,"why":..}; an unknown
-// click target also makes the run fail (failed(), failReason()).
+// click target also makes the run fail (failed(), failReason()) and requests a quit, so the runner
+// stops after that frame.
 #pragma once
 #include <functional>
 #include <memory>
