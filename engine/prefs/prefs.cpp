@@ -280,14 +280,7 @@ std::optional<fs::path> MoveAside(const fs::path& file) {
   return fs::path(aside);
 }
 
-void EmitPref(nlohmann::json fields) {
-  // A trace failure must not take a store write (and the frame) down with it.
-  try {
-    Trace::Emit("pref", std::move(fields));
-  } catch (const std::exception& e) {
-    Debug::Errorf("PlayerPrefs: trace line for a write dropped: {}", e.what());
-  }
-}
+void EmitPref(nlohmann::json fields) { Trace::Emit("pref", std::move(fields)); }
 
 // The shortest text that reads back as the same float, so the trace shows 0.1 and not 0.100000001.
 double TraceNumber(float f) {
