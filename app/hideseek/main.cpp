@@ -1,6 +1,7 @@
 // The game executable: parses options, prepares the store and the trace, then runs the frame
 // loop headless or in a window.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ctime>
@@ -68,8 +69,9 @@ int main(int argc, char** argv) {
   }
   engine::Application::SetPersistentDataPath(dataDir.string());
   for (const auto& p : o.prefs) {
-    if (p.type == "int") engine::PlayerPrefs::SetInt(p.key, std::stoi(p.value));
-    else if (p.type == "float") engine::PlayerPrefs::SetFloat(p.key, std::stof(p.value));
+    // The parser checked the numbers; strtol/strtof clamp rather than throw on huge ones.
+    if (p.type == "int") engine::PlayerPrefs::SetInt(p.key, static_cast<int>(std::strtol(p.value.c_str(), nullptr, 10)));
+    else if (p.type == "float") engine::PlayerPrefs::SetFloat(p.key, std::strtof(p.value.c_str(), nullptr));
     else engine::PlayerPrefs::SetString(p.key, p.value);
   }
 

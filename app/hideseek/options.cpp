@@ -2,6 +2,7 @@
 #include "app/hideseek/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace hideseek {
@@ -13,7 +14,7 @@ bool ToInt(const std::string& s, int& out) {
 bool ToDouble(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size();
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 }  // namespace
 

@@ -71,7 +71,7 @@ TEST(Runner, UnwritableDataDirIsAClearError) {
 TEST(Runner, BadInvocationsFailClearly) {
   struct Case { const char* args; };
   for (Case c : {Case{"--bogus"}, Case{"--frames abc"}, Case{"--frames"}, Case{"--headless --scene NoSuchScene"},
-                 Case{"--pref Coin=int:x"}, Case{"--pref nokey"}, Case{"--screenshot a.png"},
+                 Case{"--pref Coin=int:x"}, Case{"--pref Coin=int:99999999999"}, Case{"--pref nokey"}, Case{"--screenshot a.png"},
                  Case{"--headless --script /nonexistent/script.json"}}) {
     EXPECT_EQ(RunGame(c.args), 2) << c.args;
   }
