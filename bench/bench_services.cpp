@@ -1,5 +1,5 @@
 // Engine services: key-value store write latency beside a bare SQLite upsert with the same settings,
-// and store reads. (Tween cost, ns_per_tween, belongs here too once tweens exist.)
+// store reads, and the tween update cost (10,000 endless move tweens, one pass a frame).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_manager.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -122,6 +125,22 @@ void BM_StoreRead(benchmark::State& state) {
   engine::Debug::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_StoreRead);
+
+void BM_TweenUpdate(benchmark::State& state) {
+  engine::Engine e;
+  const int count = 10000;
+  for (int i = 0; i < count; ++i) {
+    engine::Transform* t = engine::GameObject::Create("t")->transform();
+    engine::Tween::LocalMove(t, {1, 2, 3}, 1.0f + static_cast<float>(i % 7) * 0.1f)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+  }
+  engine::TweenManager& m = engine::TweenManager::Get();
+  m.Update(1 / 60.0f, 1 / 60.0f);
+  for (auto _ : state) m.Update(1 / 60.0f, 1 / 60.0f);
+  state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-9,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TweenUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
