@@ -1,0 +1,41 @@
+// The per-engine physics service: the world, the body-to-collider map, transform sync before
+// each step and query, and contact dispatch to behaviours after each fixed step.
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+class PhysicsSystem {
+ public:
+  PhysicsSystem();
+  ~PhysicsSystem();
+  static PhysicsSystem& Get();
+  static PhysicsSystem* Find();
+
+  PhysicsWorld& world() { return world_; }
+  Collider* ColliderOf(PhysicsBodyId id) const;
+
+  void Register(Collider* c);
+  void Unregister(Collider* c);
+  void SyncTransforms();
+  void Step();
+  RaycastHit ToHit(const PhysicsHit& h) const;
+
+  // Layer names for the whole process: the original's built-in ones plus the game's own.
+  static std::string* LayerNames();
+
+ private:
+  void Dispatch(const std::vector<PhysicsContact>& contacts);
+  PhysicsWorld world_;
+  std::unordered_map<PhysicsBodyId, Ref<Collider>> colliders_;
+  std::vector<Ref<Collider>> list_;
+  int hook_ = 0;
+};
+
+}  // namespace engine

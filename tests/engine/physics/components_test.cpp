@@ -1,0 +1,183 @@
+// Trigger and collision rules of the physics components, as the game relies on them.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_system.h"
+
+using namespace engine;
+
+namespace {
+class Listener : public Behaviour {
+  HS_COMPONENT(Listener, Behaviour)
+ public:
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  bool deactivateOnEnter = false;
+  void Note(const char* what, Collider* other) {
+    if (log) log->push_back(id + ":" + what + ":" + other->gameObject()->name);
+  }
+  void OnTriggerEnter(Collider* o) override {
+    Note("enter", o);
+    if (deactivateOnEnter) gameObject()->SetActive(false);
+  }
+  void OnTriggerStay(Collider* o) override { Note("stay", o); }
+  void OnTriggerExit(Collider* o) override { Note("exit", o); }
+  void OnCollisionEnter(const Collision& c) override { if (log) log->push_back(id + ":collide:" + c.gameObject->name); }
+};
+
+struct PhysicsComponents : ::testing::Test {
+  Engine engine;
+  std::vector<std::string> log;
+
+  GameObject* Box(const std::string& name, Vector3 pos, bool trigger, bool kinematicBody, const char* listenerId = nullptr) {
+    auto* g = GameObject::Create(name);
+    g->transform()->SetPosition(pos);
+    auto* c = g->AddComponent<BoxCollider>();
+    c->SetIsTrigger(trigger);
+    if (kinematicBody) {
+      auto* rb = g->AddComponent<Rigidbody>();
+      rb->SetIsKinematic(true);
+    }
+    if (listenerId) {
+      auto* l = g->AddComponent<Listener>();
+      l->log = &log;
+      l->id = listenerId;
+    }
+    return g;
+  }
+  int Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+  void Step(int n = 1) { for (int i = 0; i < n; ++i) engine.Frame(0.02f); }
+};
+}  // namespace
+
+TEST_F(PhysicsComponents, TriggersNeedARigidBodyOnOneSide) {
+  Box("zone", {0, 0, 0}, true, false, "zone");
+  Box("plain", {0.2f, 0, 0}, false, false, "plain");
+  Step(3);
+  EXPECT_TRUE(log.empty());
+  Box("moving", {-0.2f, 0, 0}, false, true, "moving");
+  Step(1);
+  EXPECT_EQ(Count("zone:enter:moving"), 1);
+  EXPECT_EQ(Count("moving:enter:zone"), 1);  // both sides of the pair hear it
+}
+
+TEST_F(PhysicsComponents, EnterForOverlapPresentAtCreationAndActivationStayEveryStepNoExitOnDisable) {
+  Box("zone", {0, 0, 0}, true, false, "zone");
+  auto* p = Box("player", {0.3f, 0, 0}, false, true, "player");
+  Step(1);
+  EXPECT_EQ(Count("zone:enter:player"), 1);
+  Step(3);
+  EXPECT_EQ(Count("zone:stay:player"), 3);
+  p->SetActive(false);
+  Step(2);
+  EXPECT_EQ(Count("zone:exit:player"), 0);
+  p->SetActive(true);
+  Step(1);
+  EXPECT_EQ(Count("zone:enter:player"), 2);
+  p->GetComponent<BoxCollider>()->SetEnabled(false);
+  Step(1);
+  EXPECT_EQ(Count("zone:exit:player"), 0);
+}
+
+TEST_F(PhysicsComponents, ExitWhenMovedAwayAndEnterAfterTeleport) {
+  Box("zone", {0, 0, 0}, true, false, "zone");
+  auto* p = Box("player", {5, 0, 0}, false, true);
+  Step(1);
+  EXPECT_TRUE(log.empty());
+  p->transform()->SetPosition({0, 0, 0});
+  Step(1);
+  EXPECT_EQ(Count("zone:enter:player"), 1);
+  p->transform()->SetPosition({5, 0, 0});
+  Step(1);
+  EXPECT_EQ(Count("zone:exit:player"), 1);
+}
+
+TEST_F(PhysicsComponents, NothingAtTimeScaleZero) {
+  Box("zone", {0, 0, 0}, true, false, "zone");
+  Box("player", {0, 0, 0}, false, true);
+  Time::SetTimeScale(0);
+  Step(5);
+  EXPECT_TRUE(log.empty());
+  Time::SetTimeScale(1);
+  Step(1);
+  EXPECT_EQ(Count("zone:enter:player"), 1);
+}
+
+TEST_F(PhysicsComponents, ContactsOfAnObjectDeactivatedEarlierInTheStepAreDropped) {
+  auto* zone = Box("zone", {0, 0, 0}, true, false, "zone");
+  zone->GetComponent<Listener>()->deactivateOnEnter = true;
+  Box("a", {0.1f, 0, 0}, false, true);
+  Box("b", {-0.1f, 0, 0}, false, true);
+  Step(1);
+  EXPECT_EQ(Count("zone:enter:a") + Count("zone:enter:b"), 1);
+}
+
+TEST_F(PhysicsComponents, ChildColliderReportsToTheRigidBodyObjectToo) {
+  auto* root = GameObject::Create("root");
+  auto* rb = root->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  auto* l = root->AddComponent<Listener>();
+  l->log = &log;
+  l->id = "root";
+  auto* child = GameObject::Create("hand", root->transform());
+  child->AddComponent<BoxCollider>()->SetIsTrigger(true);
+  Box("prop", {0, 0, 0}, false, false);
+  Step(1);
+  EXPECT_EQ(Count("root:enter:prop"), 1);
+}
+
+TEST_F(PhysicsComponents, QueriesSeeMovedTransformsAndLayers) {
+  auto* wall = Box("wall", {0, 0, 5}, false, false);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vector3::forward(), hit, 100));
+  EXPECT_EQ(hit.collider->gameObject(), wall);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-4);
+  wall->transform()->SetPosition({0, 0, 10});  // moved by game code, no step in between
+  ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vector3::forward(), hit, 100));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-4);
+  wall->layer = LayerMask::NameToLayer("Ignore Raycast");
+  EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, 0), Vector3::forward(), hit, 100));
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 10}, 1.0f).size(), 1u);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 10}, 1.0f, 1u << 0).size(), 0u);
+}
+
+TEST_F(PhysicsComponents, DynamicBodyFallsAndMovesItsTransformVelocityIgnoredWhenKinematic) {
+  auto* g = GameObject::Create("ball");
+  g->transform()->SetPosition({0, 10, 0});
+  g->AddComponent<SphereCollider>();
+  auto* rb = g->AddComponent<Rigidbody>();
+  Step(40);  // 0.8 s of free fall is about 3 m
+  EXPECT_LT(g->transform()->position().y, 7.5f);
+  rb->SetIsKinematic(true);
+  float y = g->transform()->position().y;
+  rb->SetVelocity({0, 50, 0});
+  Step(5);
+  EXPECT_FLOAT_EQ(g->transform()->position().y, y);
+  EXPECT_EQ(rb->velocity(), Vector3::zero());
+}
+
+TEST_F(PhysicsComponents, InstantiatedCollidersGetTheirOwnBodies) {
+  GameObject* tpl = nullptr;
+  engine.BuildTemplates([&] {
+    tpl = GameObject::Create("crate");
+    tpl->AddComponent<BoxCollider>();
+  });
+  GameObject* a = Instantiate(tpl, Vector3(0, 0, 3), Quaternion::identity());
+  GameObject* b = Instantiate(tpl, Vector3(0, 0, 6), Quaternion::identity());
+  EXPECT_NE(a->GetComponent<BoxCollider>()->bodyId(), b->GetComponent<BoxCollider>()->bodyId());
+  EXPECT_EQ(tpl->GetComponent<BoxCollider>()->bodyId(), kNoBody);
+  auto hits = Physics::RaycastAll(Ray({0, 0, 0}, Vector3::forward()), 100);
+  EXPECT_EQ(hits.size(), 2u);
+}
+
+TEST_F(PhysicsComponents, BadSizeIsALoggedErrorNotACrash) {
+  auto* g = GameObject::Create("bad");
+  auto* c = g->AddComponent<BoxCollider>();
+  c->SetSize({std::nanf(""), 1, 1});
+  RaycastHit hit;
+  Physics::Raycast(Vector3(0, 0, -5), Vector3::forward(), hit, 100);
+  Step(1);
+  SUCCEED();
+}
