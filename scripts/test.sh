@@ -9,4 +9,7 @@ cmake --build --preset asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --preset asan -j "$jobs"
+# The optimised build (the game and the benchmarks) must keep compiling too.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
 if [ -x scripts/fuzz.sh ]; then bash scripts/fuzz.sh; fi
