@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/input/input.h"
 
 namespace hideseek {
 namespace {
@@ -17,7 +18,19 @@ class DemoSpinner : public engine::Behaviour {
     engine::Debug::Log("Demo started");
     StartCoroutine(Tick());
   }
-  void Update() override { transform()->Rotate(engine::Vector3(0, degreesPerSecond * engine::Time::deltaTime(), 0)); }
+  void Update() override {
+    using engine::Input;
+    // Space reverses the spin; a finger lifted anywhere reports where.
+    if (Input::GetKeyDown(engine::KeyCode::Space)) {
+      degreesPerSecond = -degreesPerSecond;
+      engine::Trace::Emit("demo", {{"reverse", degreesPerSecond}});
+    }
+    if (Input::GetMouseButtonUp(0)) {
+      engine::Vector3 p = Input::mousePosition();
+      engine::Trace::Emit("demo", {{"released", {static_cast<int>(p.x), static_cast<int>(p.y)}}});
+    }
+    transform()->Rotate(engine::Vector3(0, degreesPerSecond * engine::Time::deltaTime(), 0));
+  }
   engine::Routine Tick() {
     for (;;) {
       co_await engine::WaitForSeconds(1.0f);

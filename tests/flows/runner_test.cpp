@@ -68,6 +68,29 @@ TEST(Runner, UnwritableDataDirIsAClearError) {
   EXPECT_EQ(RunGame("--headless --scene Demo --frames 1 --data-dir /proc/hideseek-no"), 2);
 }
 
+TEST(Runner, ScriptedInputReachesTheSceneAndReplaysIdentically) {
+  std::string script = std::string(HS_BINARY_DIR) + "/demo_script.json";
+  std::ofstream(script) << R"({"events":[{"frame":10,"do":"key","key":"Space"},
+                                        {"frame":20,"do":"tap","x":540,"y":960},
+                                        {"frame":30,"do":"hold","x":100,"y":200,"frames":5}]})";
+  std::string a, b;
+  std::string args = "--headless --scene Demo --frames 60 --seed 7 --trace - --script " + script + " --data-dir " + Dir();
+  ASSERT_EQ(RunGame(args, &a), 0);
+  ASSERT_EQ(RunGame(args, &b), 0);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a.find(R"("frame":10,"time":0.1667,"type":"demo","reverse":-90.0)"), std::string::npos) << a;
+  EXPECT_NE(a.find(R"("type":"demo","released":[540,960])"), std::string::npos) << a;
+  EXPECT_NE(a.find(R"("frame":35,"time":0.5833,"type":"demo","released":[100,200])"), std::string::npos) << a;
+}
+
+TEST(Runner, UnknownClickTargetFailsTheRun) {
+  std::string script = std::string(HS_BINARY_DIR) + "/demo_click.json";
+  std::ofstream(script) << R"({"events":[{"frame":3,"do":"click","target":"Canvas/Nope"}]})";
+  std::string out;
+  EXPECT_NE(RunGame("--headless --scene Demo --frames 10 --trace - --script " + script + " --data-dir " + Dir(), &out), 0);
+  EXPECT_NE(out.find(R"("type":"input")"), std::string::npos) << out;
+}
+
 TEST(Runner, BadInvocationsFailClearly) {
   struct Case { const char* args; };
   for (Case c : {Case{"--bogus"}, Case{"--frames abc"}, Case{"--frames"}, Case{"--headless --scene NoSuchScene"},
