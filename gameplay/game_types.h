@@ -13,6 +13,8 @@ enum class TypeSkin : int32_t { Bim = 0, Mu = 1 };
 enum class TypeBtn : int32_t { skin = 0, item = 1 };
 enum class ShopType : int32_t { Skin = 0, Weapon = 1 };
 enum class TypeReward : int32_t { coin = 0, Weapon = 1 };
+// A parent template's role (set on the template, read by nothing).
+enum class ParentRole : int32_t { Mom = 0, Dad = 1 };
 enum class CharacterType : int32_t { Player = 0, Enemy = 1 };
 enum class SkinType : int32_t { Bim = 0, Mu = 1 };
 enum class TypePay : int32_t { coin = 0, ads = 1, two = 2 };

@@ -1,19 +1,15 @@
 // Reading and checking the catalogue, the level table and the spin prizes.
 #include "gameplay/data/game_data.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/text_asset.h"
 #include "engine/core/log.h"
 
 using nlohmann::json;
 
-std::string GameAssetPath(const std::string& relative) {
-  const char* env = std::getenv("HS_ASSETS_DIR");
-  std::string root = env && *env ? env : HS_ASSETS_DIR;
-  return root + "/" + relative;
-}
+std::string GameAssetPath(const std::string& relative) { return (engine::AssetsRoot::Get() / relative).string(); }
 
 namespace {
 

@@ -116,5 +116,5 @@ struct CharacterInGame1 {
   std::string characterSprite;
 };
 
-// A path under the assets folder (HS_ASSETS_DIR at build time, or the environment variable of that name).
+// A path under the assets folder (engine::AssetsRoot: its setter, the HS_ASSETS_DIR variable, the build's folder).
 std::string GameAssetPath(const std::string& relative);

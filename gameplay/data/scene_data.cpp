@@ -1,0 +1,173 @@
+// Reading the scene's editor data: per-file checks here (types, ranges, required members); the
+// checks across files live in asset_check.cpp.
+#include "gameplay/data/scene_data.h"
+
+#include "engine/assets/text_asset.h"
+#include "engine/core/log.h"
+
+using engine::AssetReader;
+
+namespace {
+
+void RequireName(AssetReader& r, std::string& name) {
+  if (r.Require("name", name) && name.empty()) r.Error(r.Join("name"), "must not be empty");
+}
+
+template <class T>
+void ReadList(AssetReader& r, const char* member, std::vector<T>& out, size_t minCount) {
+  if (!r.Require(member, out)) return;
+  if (out.size() < minCount)
+    r.Error(r.Join(member), "needs at least " + std::to_string(minCount) + " entries, got " + std::to_string(out.size()));
+}
+
+void CheckSizePositive(AssetReader& r, const char* member, engine::Vector3 v, bool checkY) {
+  if (v.x <= 0 || v.z <= 0 || (checkY && v.y <= 0)) r.Error(r.Join(member), "every extent must be > 0");
+}
+
+template <class T>
+void ReadFile(const std::string& name, T& out, engine::ValidationResult& result) {
+  auto text = engine::TextAsset::Load(name);
+  if (!text) {
+    result.Add({"assets/" + name + ".json", "", "missing or unreadable", true});
+    return;
+  }
+  result.Merge(engine::ReadJson(text->text, text->label, out));
+}
+
+template <class T>
+const T* FindByName(const std::vector<T>& list, const std::string& name) {
+  for (const T& t : list)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
+void ReadAsset(AssetReader& r, ShapeData& s) {
+  r.Read("name", s.name);
+  if (r.Read("shape", s.shape) && s.shape != "box" && s.shape != "sphere" && s.shape != "capsule" &&
+      s.shape != "cylinder")
+    r.Error(r.Join("shape"), "expected box, sphere, capsule or cylinder, got \"" + s.shape + "\"");
+  r.Read("position", s.position);
+  r.Read("rotation", s.rotation);
+  if (r.Read("size", s.size)) CheckSizePositive(r, "size", s.size, true);
+  r.Read("color", s.color);
+  r.Read("tag", s.tag);
+  r.Read("collider", s.collider);
+}
+
+void ReadAsset(AssetReader& r, LayoutData& l) {
+  RequireName(r, l.name);
+  r.Read("obstacles", l.obstacles);
+}
+
+void ReadAsset(AssetReader& r, MapData& m) {
+  RequireName(r, m.name);
+  r.Require("floor", m.floor);
+  r.Read("walls", m.walls);
+  r.Read("obstacles", m.obstacles);
+  ReadList(r, "hidePos", m.hidePos, 8);
+  if (r.Require("ParentPos", m.ParentPos) && m.ParentPos.size() != m.hidePos.size())
+    r.Error(r.Join("ParentPos"), "needs one post per hiding spot (" + std::to_string(m.hidePos.size()) + "), got " +
+                                     std::to_string(m.ParentPos.size()));
+  ReadList(r, "CutScenePos", m.CutScenePos, 1);
+  r.Require("centerAreaRandomSpawm", m.centerAreaRandomSpawm);
+  if (r.Require("size", m.size)) CheckSizePositive(r, "size", m.size, false);
+  ReadList(r, "layoutList", m.layoutList, 2);
+}
+
+void ReadAsset(AssetReader& r, PropData& p) {
+  RequireName(r, p.name);
+  r.Require("ElementIcon", p.ElementIcon);
+  ReadList(r, "part", p.part, 1);
+  r.Require("collider", p.collider);
+}
+
+void ReadAsset(AssetReader& r, PropsData& p) { r.Require("props", p.props); }
+
+void ReadAsset(AssetReader& r, ParentData& p) {
+  RequireName(r, p.name);
+  r.ReadEnum("parentRole", p.parentRole, {{"Mom", ParentRole::Mom}, {"Dad", ParentRole::Dad}});
+  ReadList(r, "body", p.body, 1);
+}
+
+void ReadAsset(AssetReader& r, ParentsData& p) { r.Require("parents", p.parents); }
+
+void ReadAsset(AssetReader& r, WeaponData& w) {
+  RequireName(r, w.name);
+  r.Require("weaponPositionLocation", w.weaponPositionLocation);
+  ReadList(r, "model", w.model, 1);
+}
+
+void ReadAsset(AssetReader& r, WeaponsData& w) { r.Require("weapons", w.weapons); }
+
+void ReadAsset(AssetReader& r, EffectData& e) {
+  RequireName(r, e.name);
+  r.Read("t", e.t, 0.0f, 60.0f);
+  r.Read("model", e.model);
+  r.Read("coins", e.coins, 0, 100);
+  r.Read("Hat", e.Hat);
+  r.Read("Diaper", e.Diaper);
+}
+
+void ReadAsset(AssetReader& r, EffectsData& e) { r.Require("effects", e.effects); }
+
+void ReadAsset(AssetReader& r, PoolData& p) {
+  r.Require("prefab", p.prefab);
+  // One copy makes the rotation divide by zero, none makes every call fail.
+  if (r.Require("numberSpawn", p.numberSpawn) && p.numberSpawn < 2)
+    r.Error(r.Join("numberSpawn"), "a pool needs at least 2 copies, got " + std::to_string(p.numberSpawn));
+}
+
+void ReadAsset(AssetReader& r, PlayerModelData& p) {
+  r.Read("position", p.position);
+  ReadList(r, "body", p.body, 1);
+  r.Require("Diapers", p.Diapers);
+  r.Require("Hats", p.Hats);
+}
+
+void ReadAsset(AssetReader& r, GameSceneData& g) {
+  ReadList(r, "levelPerfabs", g.levelPerfabs, 1);
+  r.Require("elements", g.elements);
+  r.Require("destroyTree", g.destroyTree);
+  r.Require("coinGroup", g.coinGroup);
+  r.Require("babyPool", g.babyPool);
+  r.Require("VfxLightBolt", g.VfxLightBolt);
+  r.Require("VfxSmoke", g.VfxSmoke);
+  r.Require("player", g.player);
+}
+
+const MapData* SceneAssets::FindMap(const std::string& name) const { return FindByName(maps, name); }
+const PropData* SceneAssets::FindProp(const std::string& name) const { return FindByName(props.props, name); }
+const ParentData* SceneAssets::FindParent(const std::string& name) const { return FindByName(parents.parents, name); }
+const WeaponData* SceneAssets::FindWeapon(const std::string& name) const { return FindByName(weapons.weapons, name); }
+const EffectData* SceneAssets::FindEffect(const std::string& name) const { return FindByName(effects.effects, name); }
+
+SceneAssets SceneAssets::Load(engine::ValidationResult& result) {
+  SceneAssets a;
+  ReadFile("config/game_scene", a.scene, result);
+  ReadFile("props/props", a.props, result);
+  ReadFile("props/parents", a.parents, result);
+  ReadFile("props/weapons", a.weapons, result);
+  ReadFile("props/effects", a.effects, result);
+  for (const std::string& name : a.scene.levelPerfabs) {
+    MapData m;
+    engine::ValidationResult mr;
+    ReadFile("maps/" + name, m, mr);
+    if (mr.ok() && m.name != name)
+      mr.Add({"assets/maps/" + name + ".json", "name", "must be the file's name \"" + name + "\", got \"" + m.name + "\""});
+    result.Merge(mr);
+    if (mr.ok()) a.maps.push_back(std::move(m));
+  }
+  return a;
+}
+
+const SceneAssets& SceneAssets::Get() {
+  static const SceneAssets assets = [] {
+    engine::ValidationResult result;
+    SceneAssets a = Load(result);
+    result.LogErrors();
+    return a;
+  }();
+  return assets;
+}

@@ -1,0 +1,50 @@
+// Pieces share one material per colour, made from the default material.
+#include "gameplay/templates/shapes.h"
+
+#include <array>
+#include <map>
+#include <memory>
+
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_object.h"
+
+using namespace engine;
+
+namespace {
+PrimitiveType TypeOf(const std::string& shape) {
+  if (shape == "sphere") return PrimitiveType::Sphere;
+  if (shape == "capsule") return PrimitiveType::Capsule;
+  if (shape == "cylinder") return PrimitiveType::Cylinder;
+  return PrimitiveType::Cube;
+}
+
+std::shared_ptr<Material> MaterialOf(Color c) {
+  static std::map<std::array<float, 4>, std::shared_ptr<Material>> cache;
+  auto& m = cache[{c.r, c.g, c.b, c.a}];
+  if (!m) {
+    m = std::make_shared<Material>(*DefaultMaterial());
+    m->name = "Piece";
+    m->SetColor(c);
+  }
+  return m;
+}
+}  // namespace
+
+GameObject* BuildShape(const ShapeData& s, Transform* parent) {
+  GameObject* go = GameObject::Create(s.name.empty() ? std::string(PrimitiveName(TypeOf(s.shape))) : s.name, parent);
+  go->tag = s.tag;
+  Transform* t = go->transform();
+  t->SetLocalPosition(s.position);
+  t->SetLocalEulerAngles(s.rotation);
+  t->SetLocalScale(s.size);
+  go->AddComponent<MeshFilter>()->SetSharedMesh(PrimitiveMesh(TypeOf(s.shape)));
+  go->AddComponent<MeshRenderer>()->SetSharedMaterial(MaterialOf(s.color));
+  return go;
+}
+
+GameObject* BuildShapes(const std::string& name, const std::vector<ShapeData>& shapes, Transform* parent) {
+  GameObject* group = GameObject::Create(name, parent);
+  for (const ShapeData& s : shapes) BuildShape(s, group->transform());
+  return group;
+}
