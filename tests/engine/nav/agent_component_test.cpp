@@ -1,0 +1,87 @@
+// Navigation agents as components on a map baked from its static colliders.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/colliders.h"
+
+using namespace engine;
+
+namespace {
+struct NavAgentTest : ::testing::Test {
+  Engine engine;
+  GameObject* map = nullptr;
+  void SetUp() override {
+    map = GameObject::Create("map");
+    auto* floor = GameObject::Create("floor", map->transform());
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+    auto* wall = GameObject::Create("wall", map->transform());
+    wall->transform()->SetPosition({0, 1, 0});
+    wall->AddComponent<BoxCollider>()->SetSize({1, 2, 12});
+    NavSystem::Get().BakeFromColliders(map);
+  }
+  NavMeshAgent* Agent(Vector3 at) {
+    auto* g = GameObject::Create("agent");
+    g->transform()->SetPosition(at);
+    return g->AddComponent<NavMeshAgent>();
+  }
+};
+}  // namespace
+
+TEST_F(NavAgentTest, PlansAtOnceAndReachesTheGoalAroundTheWall) {
+  ASSERT_FALSE(NavSystem::Get().mesh()->empty());
+  NavMeshAgent* a = Agent({-5, 0, 0});
+  a->SetSpeed(6);
+  ASSERT_TRUE(a->SetDestination({5, 0, 0}));
+  EXPECT_FALSE(a->pathPending());
+  EXPECT_GT(a->remainingDistance(), 10.0f);  // around the wall, not through it
+  engine.RunSeconds(6.0f);
+  EXPECT_NEAR(a->transform()->position().x, 5.0f, 0.2f);
+  EXPECT_EQ(a->remainingDistance(), 0.0f);
+}
+
+TEST_F(NavAgentTest, StartsFromWhereTheTransformWasPut) {
+  NavMeshAgent* a = Agent({-5, 0, -8});
+  a->transform()->SetPosition({5, 0, -8});  // moved by game code before its first update
+  a->SetDestination({5, 0, -5});
+  EXPECT_NEAR(a->remainingDistance(), 3.0f, 0.3f);
+}
+
+TEST_F(NavAgentTest, StoppingDistanceAndIsStopped) {
+  NavMeshAgent* a = Agent({-8, 0, -8});
+  a->SetStoppingDistance(2.0f);
+  a->SetDestination({-8, 0, 0});
+  engine.RunSeconds(5.0f);
+  // Stops inside its stopping distance, short of the goal.
+  EXPECT_LE(a->remainingDistance(), 2.0f);
+  EXPECT_LT(a->transform()->position().z, -1.0f);
+  NavMeshAgent* b = Agent({8, 0, -8});
+  b->SetDestination({8, 0, 8});
+  b->SetIsStopped(true);
+  engine.RunSeconds(1.0f);
+  EXPECT_NEAR(b->transform()->position().z, -8.0f, 0.1f);
+}
+
+TEST_F(NavAgentTest, OffMeshAgentStaysPutWithALoggedError) {
+  LogCapture log;
+  Debug::SetConsoleEnabled(false);
+  NavMeshAgent* a = Agent({100, 0, 100});
+  EXPECT_FALSE(a->isOnNavMesh());
+  EXPECT_FALSE(a->SetDestination({0, 0, 0}));
+  engine.RunSeconds(0.5f);
+  Debug::SetConsoleEnabled(true);
+  EXPECT_EQ(a->transform()->position(), Vector3(100, 0, 100));
+  EXPECT_TRUE(log.Contains("navigation mesh", LogLevel::Error));
+}
+
+TEST_F(NavAgentTest, RePlanningEveryFrameStillArrives) {
+  NavMeshAgent* a = Agent({-8, 0, 8});
+  a->SetSpeed(5);
+  for (int i = 0; i < 300; ++i) {
+    a->SetDestination({-8, 0, -8});
+    engine.Frame(1 / 60.0f);
+  }
+  EXPECT_NEAR(a->transform()->position().z, -8.0f, 0.3f);
+}
