@@ -13,6 +13,7 @@ AnimatorSystem::AnimatorSystem() {
       Phase::AfterUpdate,
       [this] {
         Engine& e = Engine::Current();
+        beforeAnimators.Invoke();
         UpdateAll(e.deltaTime, e.unscaledDeltaTime);
       },
       kHookOrder);

@@ -1,8 +1,10 @@
 // The per-engine service that steps every enabled Animator once a frame, after Update, routines
-// and delayed calls (Phase::AfterUpdate), after the timelines so their poses go through IK.
+// and delayed calls (Phase::AfterUpdate). Systems that drive animators (timelines) run just before.
 #pragma once
 #include <cstddef>
 #include <vector>
+
+#include "engine/core/events.h"
 
 namespace engine {
 
@@ -10,7 +12,7 @@ class Animator;
 
 class AnimatorSystem {
  public:
-  static constexpr int kHookOrder = 100;  ///< timelines run at TimelineSystem::kHookOrder, before
+  static constexpr int kHookOrder = 100;
 
   AnimatorSystem();
   ~AnimatorSystem();
@@ -23,6 +25,10 @@ class AnimatorSystem {
   // the walk start next frame.
   void UpdateAll(float deltaTime, float unscaledDeltaTime);
   size_t count() const;
+
+  // Raised in the frame hook before the animators step: timelines set their poses here, so those
+  // go through each animator's IK pass. Handlers added during a frame run from the next one.
+  Event<> beforeAnimators;
 
  private:
   std::vector<Animator*> list_;
