@@ -92,6 +92,9 @@ void InputSystem::BeginFrame() {
         Button& k = keys_[Index(e.key)];
         if (e.down && !k.held) { k.held = true; k.down = true; }   // auto-repeat is not a new press
         else if (!e.down && k.held) { k.held = false; k.up = true; }
+        // As the original, the typed text carries Backspace and Return in order with the characters.
+        if (e.down && e.key == KeyCode::Backspace) inputString_ += '\b';
+        if (e.down && (e.key == KeyCode::Return || e.key == KeyCode::KeypadEnter)) inputString_ += '\n';
         break;
       }
       case Queued::Kind::Text: inputString_ += e.text; break;

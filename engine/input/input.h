@@ -41,7 +41,8 @@ class Input {
   static bool GetKeyUp(KeyCode key);
   static bool anyKey();
   static bool anyKeyDown();
-  // UTF-8 text typed this frame.
+  // UTF-8 text typed this frame, in order; a Backspace press adds '\b' and Return '\n' (auto-repeats
+  // of those keys included, so holding Backspace keeps erasing).
   static std::string inputString();
 };
 

@@ -138,11 +138,13 @@ TEST_F(InputTest, KeyIsDownOneFrameHeldUntilReleasedUpOneFrame) {
 TEST_F(InputTest, OtherMouseButtonsAndTextAreFrameScoped) {
   InputFeed::MouseButtonDown(1);
   InputFeed::TextInput("h");
+  InputFeed::KeyDown(KeyCode::Backspace);
   InputFeed::TextInput("\xC3\xA9");
+  InputFeed::KeyDown(KeyCode::Return);
   Frame();
   EXPECT_TRUE(Input::GetMouseButtonDown(1));
   EXPECT_FALSE(Input::GetMouseButton(0));
-  EXPECT_EQ(Input::inputString(), "h\xC3\xA9");
+  EXPECT_EQ(Input::inputString(), "h\b\xC3\xA9\n");  // editing keys in order with the text
   InputFeed::MouseButtonUp(1);
   Frame();
   EXPECT_TRUE(Input::GetMouseButtonUp(1));
