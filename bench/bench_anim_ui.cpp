@@ -8,6 +8,12 @@
 #include "engine/anim/animator_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 using namespace engine;
 
@@ -85,5 +91,56 @@ static void BM_AnimatorUpdate(benchmark::State& state) {
       static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AnimatorUpdate)->Unit(benchmark::kMicrosecond);
+
+// A HUD-sized tree of 2,000 nodes: 40 columns (a vertical group each) of 25 rows, every row an
+// image with a label. Each iteration the screen size changes, so every rectangle and group is laid
+// out again, and one press point is hit-tested: the worst frame of the event system.
+static void BM_UILayoutAndHitTest(benchmark::State& state) {
+  Engine e;
+  auto* canvasGo = GameObject::CreateWith(std::make_unique<RectTransform>(), "Canvas");
+  canvasGo->AddComponent<Canvas>();
+  auto* root = static_cast<RectTransform*>(canvasGo->transform());
+  int nodes = 1;
+  auto make = [&](const std::string& name, Transform* parent, Vector2 amin, Vector2 amax, Vector2 size) {
+    auto* go = GameObject::CreateWith(std::make_unique<RectTransform>(), name, parent);
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    rt->SetAnchors(amin, amax);
+    rt->SetSizeDelta(size);
+    ++nodes;
+    return rt;
+  };
+  for (int c = 0; c < 40 && nodes < 2000; ++c) {
+    float x0 = static_cast<float>(c % 8) / 8.0f, y0 = static_cast<float>(c / 8) / 5.0f;
+    RectTransform* col = make("Column", root, {x0, y0}, {x0 + 0.125f, y0 + 0.2f}, {0, 0});
+    auto* group = col->gameObject()->AddComponent<VerticalLayoutGroup>();
+    group->childControlWidth = true;
+    group->spacing = 2;
+    for (int r = 0; r < 25 && nodes < 2000; ++r) {
+      RectTransform* row = make("Row", col, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 14});
+      row->gameObject()->AddComponent<Image>();
+      if (r % 3 == 0) row->gameObject()->AddComponent<Button>();
+      if (nodes < 2000) {
+        RectTransform* label = make("Label", row, {0, 0}, {1, 1}, {-4, -2});
+        label->gameObject()->AddComponent<Text>()->text = "<b>12</b> coins";
+      }
+    }
+  }
+  UISystem& ui = e.Service<UISystem>();
+  ui.UpdateLayout();
+  int i = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    Screen::SetSize(i % 2 ? 1080 : 1170, i % 2 ? 1920 : 2532);
+    ui.UpdateLayout();
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    if (ui.Raycast({w * static_cast<float>(i % 97) / 97.0f, h * static_cast<float>(i % 89) / 89.0f})) ++hits;
+    ++i;
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["nodes"] = nodes;
+  state.counters["us_per_layout"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UILayoutAndHitTest)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -15,7 +15,7 @@ namespace engine {
 
 // ---------------------------------------------------------------- Canvas
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const { return AsRectTransform(transform()); }
 
 float Canvas::scaleFactor() const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
@@ -29,7 +29,7 @@ float Canvas::scaleFactor() const {
 
 bool Canvas::isRootCanvas() const {
   for (const Transform* t = transform() ? transform()->parent() : nullptr; t; t = t->parent())
-    if (auto* r = dynamic_cast<const RectTransform*>(t); r && r->canvasComponent()) return false;
+    if (auto* r = AsRectTransform(t); r && r->canvasComponent()) return false;
   return true;
 }
 
@@ -67,11 +67,11 @@ void Canvas::ForceUpdateCanvases() {
 // ---------------------------------------------------------------- CanvasGroup
 
 void CanvasGroup::OnEnable() {
-  if (auto* rt = dynamic_cast<RectTransform*>(transform())) rt->canvasGroup_ = this;
+  if (auto* rt = AsRectTransform(transform())) rt->canvasGroup_ = this;
 }
 
 void CanvasGroup::OnDisable() {
-  if (auto* rt = dynamic_cast<RectTransform*>(transform()); rt && rt->canvasGroup_ == this) rt->canvasGroup_ = nullptr;
+  if (auto* rt = AsRectTransform(transform()); rt && rt->canvasGroup_ == this) rt->canvasGroup_ = nullptr;
 }
 
 namespace {
@@ -79,7 +79,7 @@ namespace {
 template <class F>
 void ForGroups(const Transform* t, F fn) {
   for (; t; t = t->parent()) {
-    auto* r = dynamic_cast<const RectTransform*>(t);
+    auto* r = AsRectTransform(t);
     CanvasGroup* g = r ? r->canvasGroup() : nullptr;
     if (!g) continue;
     if (!fn(*g)) return;
@@ -143,10 +143,10 @@ namespace {
 void LayoutNode(RectTransform* rt, const Rect& parentRect) {
   if (Canvas* c = rt->canvasComponent()) c->Drive();
   rt->SyncWith(parentRect);
-  if (LayoutGroup* g = rt->layoutGroup()) g->EnsureLayout();
   Rect r = rt->ComputeRect(parentRect);
+  if (LayoutGroup* g = rt->layoutGroup()) g->EnsureLayoutWith(r);
   for (Transform* child : rt->children()) {
-    auto* rc = dynamic_cast<RectTransform*>(child);
+    auto* rc = AsRectTransform(child);
     if (rc && rc->gameObject()->activeInHierarchy()) LayoutNode(rc, r);
   }
 }
@@ -158,7 +158,7 @@ GameObject* RaycastNode(RectTransform* rt, const Rect& parentRect, Vector2 p) {
   Rect r = rt->ComputeRect(parentRect);
   const auto& kids = rt->children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-    if (auto* rc = dynamic_cast<RectTransform*>(*it))
+    if (auto* rc = AsRectTransform(*it))
       if (GameObject* hit = RaycastNode(rc, r, p)) return hit;
   Graphic* gr = rt->graphic();
   if (!gr || !gr->raycastTarget || !gr->isActiveAndEnabled()) return nullptr;
@@ -180,7 +180,7 @@ void DrawNode(UIRenderer& out, RectTransform* rt, const Rect& parentRect, float 
     if (tint.a > 0) gr->Populate(out, ctx);
   }
   for (Transform* child : rt->children())
-    if (auto* rc = dynamic_cast<RectTransform*>(child)) DrawNode(out, rc, r, alpha, scale);
+    if (auto* rc = AsRectTransform(child)) DrawNode(out, rc, r, alpha, scale);
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const { return AsRectTransform(transform()); }
 
 Canvas* Graphic::canvas() const {
   Canvas* found = nullptr;
   for (Transform* t = transform(); t; t = t->parent())
-    if (auto* r = dynamic_cast<RectTransform*>(t); r && r->canvasComponent()) found = r->canvasComponent();
+    if (auto* r = AsRectTransform(t); r && r->canvasComponent()) found = r->canvasComponent();
   return found;
 }
 

@@ -9,18 +9,18 @@
 namespace engine {
 
 void LayoutGroup::OnEnable() {
-  if (auto* rt = dynamic_cast<RectTransform*>(transform())) rt->group_ = this;
+  if (auto* rt = AsRectTransform(transform())) rt->group_ = this;
   SetDirty();
 }
 
 void LayoutGroup::OnDisable() {
-  if (auto* rt = dynamic_cast<RectTransform*>(transform()); rt && rt->group_ == this) rt->group_ = nullptr;
+  if (auto* rt = AsRectTransform(transform()); rt && rt->group_ == this) rt->group_ = nullptr;
 }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*> out;
   for (Transform* c : transform()->children())
-    if (auto* r = dynamic_cast<RectTransform*>(c); r && r->gameObject()->activeInHierarchy()) out.push_back(r);
+    if (auto* r = AsRectTransform(c); r && r->gameObject()->activeInHierarchy()) out.push_back(r);
   return out;
 }
 
@@ -34,19 +34,27 @@ std::vector<float> LayoutGroup::Snapshot(const Rect& own, const std::vector<Rect
     s.push_back(static_cast<float>(id & 0xffff));
     s.push_back(static_cast<float>((id >> 16) & 0xffff));
     // Everything the layout drives: a write to any of them is undone by laying out again.
-    Vector2 sd = k->sizeDelta(), pv = k->pivot(), amin = k->anchorMin(), amax = k->anchorMax();
-    Vector2 ap = k->anchoredPosition();
-    s.insert(s.end(), {sd.x, sd.y, pv.x, pv.y, amin.x, amin.y, amax.x, amax.y, ap.x, ap.y});
+    // A move through the Transform shows in the local position.
+    Vector3 lp = k->localPosition();
+    s.insert(s.end(), {k->sizeDelta_.x, k->sizeDelta_.y, k->pivot_.x, k->pivot_.y, k->anchorMin_.x, k->anchorMin_.y,
+                       k->anchorMax_.x, k->anchorMax_.y, k->anchoredPosition_.x, k->anchoredPosition_.y, lp.x, lp.y});
   }
   return s;
 }
 
 void LayoutGroup::EnsureLayout() {
   if (applying_ || !isActiveAndEnabled()) return;
-  auto* rt = dynamic_cast<RectTransform*>(transform());
+  auto* rt = AsRectTransform(transform());
   if (!rt) return;
   applying_ = true;
   Rect own = rt->rect();
+  applying_ = false;
+  EnsureLayoutWith(own);
+}
+
+void LayoutGroup::EnsureLayoutWith(const Rect& own) {
+  if (applying_ || !isActiveAndEnabled()) return;
+  applying_ = true;
   auto kids = LayoutChildren();
   auto before = Snapshot(own, kids);
   if (before != snapshot_) {
@@ -73,12 +81,12 @@ float LayoutGroup::AlignY(TextAnchor a) {
 }
 
 void LayoutGroup::Place(RectTransform* c, const Rect& own, float x, float y, float w, float h) {
-  (void)own;
-  c->Sync();
+  c->SyncWith(own);  // picks up a move made through the Transform first
   c->anchorMin_ = c->anchorMax_ = {0.0f, 1.0f};
   c->sizeDelta_ = {w, h};
   c->anchoredPosition_ = {x + w * c->pivot_.x, -y - h * (1.0f - c->pivot_.y)};
-  c->Changed();
+  c->SyncWith(own);
+  c->SyncSubtreeWith(c->ComputeRect(own));
 }
 
 // ---------------------------------------------------------------- rows and columns

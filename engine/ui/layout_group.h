@@ -32,6 +32,8 @@ class LayoutGroup : public Behaviour {
 
   // Lays the children out if anything they depend on changed since the last time.
   void EnsureLayout();
+  // The same when the caller knows this group's rectangle (the layout pass).
+  void EnsureLayoutWith(const Rect& own);
   void SetDirty() { snapshot_.clear(); }
   std::vector<RectTransform*> LayoutChildren() const;
 

@@ -24,11 +24,11 @@ Rect RectTransform::ComputeRect(const Rect& parentRect) const {
 
 void RectTransform::EnsureDriven() const {
   if (canvas_) canvas_->Drive();
-  if (auto* p = dynamic_cast<RectTransform*>(parent()); p && p->group_) p->group_->EnsureLayout();
+  if (auto* p = AsRectTransform(parent()); p && p->group_) p->group_->EnsureLayout();
 }
 
 Rect RectTransform::ParentRect() const {
-  auto* p = dynamic_cast<RectTransform*>(parent());
+  auto* p = AsRectTransform(parent());
   return p ? p->rect() : Rect{};
 }
 
@@ -55,12 +55,13 @@ void RectTransform::Sync() const {
   self->SyncWith(ParentRect());
 }
 
-void RectTransform::SyncSubtree() {
-  Rect r = rect();
+void RectTransform::SyncSubtree() { SyncSubtreeWith(rect()); }
+
+void RectTransform::SyncSubtreeWith(const Rect& own) {
   for (Transform* c : children())
-    if (auto* rc = dynamic_cast<RectTransform*>(c)) {
-      rc->SyncWith(r);
-      rc->SyncSubtree();
+    if (auto* rc = AsRectTransform(c)) {
+      rc->SyncWith(own);
+      rc->SyncSubtreeWith(rc->ComputeRect(own));
     }
 }
 
@@ -128,7 +129,7 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
   // Every ancestor's derived position must be current before the matrix is read.
   std::vector<const RectTransform*> chain;
   for (const Transform* t = this; t; t = t->parent())
-    if (auto* r = dynamic_cast<const RectTransform*>(t)) chain.push_back(r);
+    if (auto* r = AsRectTransform(t)) chain.push_back(r);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
   Rect r = rect();
   const Matrix4x4& m = localToWorldMatrix();
@@ -140,7 +141,7 @@ std::array<Vector2, 4> RectTransform::GetCanvasCorners() const {
   auto world = GetWorldCorners();
   const RectTransform* root = this;
   for (const Transform* t = this; t; t = t->parent())
-    if (auto* r = dynamic_cast<const RectTransform*>(t)) root = r;
+    if (auto* r = AsRectTransform(t)) root = r;
   Rect rr = root->rect();
   std::array<Vector2, 4> out;
   for (int i = 0; i < 4; ++i) {

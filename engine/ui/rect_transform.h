@@ -19,7 +19,7 @@ class CanvasGroup;
 class Graphic;
 class LayoutGroup;
 
-class RectTransform : public Transform {
+class RectTransform final : public Transform {
   HS_COMPONENT(RectTransform, Transform)
 
  public:
@@ -71,6 +71,7 @@ class RectTransform : public Transform {
   void EnsureDriven() const;   // runs the parent's layout group or the canvas first
   void Sync() const;           // SyncWith the parent's current rectangle
   void SyncSubtree();          // after a change to this rectangle
+  void SyncSubtreeWith(const Rect& own);
   void Changed();
 
   Vector2 anchorMin_{0.5f, 0.5f};
@@ -85,5 +86,13 @@ class RectTransform : public Transform {
   LayoutGroup* group_ = nullptr;
   CanvasGroup* canvasGroup_ = nullptr;
 };
+
+// A cheaper dynamic_cast for the layout walks (nothing derives from RectTransform).
+inline RectTransform* AsRectTransform(Transform* t) {
+  return t && t->DynamicType() == RectTransform::StaticType() ? static_cast<RectTransform*>(t) : nullptr;
+}
+inline const RectTransform* AsRectTransform(const Transform* t) {
+  return t && t->DynamicType() == RectTransform::StaticType() ? static_cast<const RectTransform*>(t) : nullptr;
+}
 
 }  // namespace engine

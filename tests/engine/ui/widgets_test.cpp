@@ -223,6 +223,11 @@ TEST_F(WidgetsTest, IndicatorMarkerShowsWhileEnabledAndOffScreen) {
   Object::Destroy(prop);  // a marker made by the indicator goes with it
   Frame();
   EXPECT_EQ(marker.get(), nullptr);
+  // One still showing when the engine shuts down tears down cleanly.
+  auto* boss = GameObject::Create("Boss")->AddComponent<OffScreenIndicator>();
+  boss->transform()->SetPosition({-1000, 0, 1});
+  Frame();
+  EXPECT_TRUE(boss->markerShown());
 }
 
 namespace {
