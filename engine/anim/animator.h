@@ -197,6 +197,7 @@ class Animator : public Behaviour {
   std::vector<IKRestore> ikRestore_;
   Ref<Transform> ikBones_[5];
   bool ikBonesResolved_ = false;
+  AvatarBones resolvedFor_;  // the names ikBones_ were found for
   mutable std::unordered_set<std::string> warned_;
   int systemIndex_ = -1;
 };

@@ -19,11 +19,16 @@ void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight,
 }
 
 Transform* Animator::IKBone(int slot) {
-  if (!ikBonesResolved_) {
+  const AvatarBones& a = avatar;
+  const AvatarBones& r = resolvedFor_;
+  bool renamed = a.head != r.head || a.leftHand != r.leftHand || a.rightHand != r.rightHand ||
+                 a.leftFoot != r.leftFoot || a.rightFoot != r.rightFoot;
+  if (!ikBonesResolved_ || renamed) {
     const std::string* names[5] = {&avatar.head, &avatar.leftFoot, &avatar.rightFoot, &avatar.leftHand,
                                    &avatar.rightHand};
     for (int i = 0; i < 5; ++i) ikBones_[i] = names[i]->empty() ? nullptr : FindBone(*names[i]);
     ikBonesResolved_ = true;
+    resolvedFor_ = avatar;
   }
   return ikBones_[slot].get();
 }

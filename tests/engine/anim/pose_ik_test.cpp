@@ -184,6 +184,9 @@ TEST_F(IKFixture, AHandGoalBendsShoulderAndElbowSoTheHandReachesIt) {
 
 TEST_F(IKFixture, LeftHandGoalKeepsItsWeightWhenOnlyTheRightIsSwitchedOff) {
   // The game's IK component zeroes only the right hand and the look-at when switched off.
+  driver->rightHand = true;
+  driver->handPos = {0.5f, 1.2f, 0.1f};
+  animator->Step(0);  // the bones are looked up with the default names here
   animator->avatar.leftHand = "Body";  // no limb inside the rig above it: the bone is placed
   driver->ikActive = false;
   animator->SetIKPositionWeight(AvatarIKGoal::LeftHand, 1);
