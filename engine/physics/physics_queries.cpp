@@ -114,33 +114,92 @@ std::vector<PhysicsBodyId> PhysicsWorld::OverlapSphere(Vector3 center, float rad
   return out;
 }
 
-RayFan PhysicsWorld::BeginFan(Vector3 origin, float radius, uint32_t layerMask, QueryTriggers triggers) const {
+RayFan PhysicsWorld::BeginFan(Vector3 origin, float radius, uint32_t layerMask, QueryTriggers triggers,
+                              Vector3 axis, float halfAngle) const {
   RayFan fan;
-  if (!Finite(origin) || std::isnan(radius) || radius < 0) {
-    Debug::Errorf("PhysicsWorld.BeginFan: origin {} or radius {} is not a finite non-negative value", Str(origin),
-                  radius);
-    return fan;
+  BeginFan(fan, origin, radius, layerMask, triggers, axis, halfAngle);
+  return fan;
+}
+
+void PhysicsWorld::BeginFan(RayFan& fan, Vector3 origin, float radius, uint32_t layerMask, QueryTriggers triggers,
+                            Vector3 axis, float halfAngle) const {
+  fan.Reset(Vector3(), 0, Vector3(), -2);
+  if (!Finite(origin) || std::isnan(radius) || radius < 0 || !Finite(axis) || std::isnan(halfAngle)) {
+    Debug::Errorf("PhysicsWorld.BeginFan: origin {}, radius {}, axis {} or angle {} is not usable", Str(origin),
+                  radius, Str(axis), halfAngle);
+    return;
   }
   radius = std::min(radius, kMaxRayLength);
-  fan.origin_ = origin;
-  fan.radius_ = radius;
+  // The cone, widened a little so that rounding never drops a body a ray can meet.
+  constexpr float kSlack = 1e-3f;  // radians
+  float half = Mathf::Clamp(halfAngle, 0.0f, 180.0f) * Mathf::Deg2Rad + kSlack;
+  bool cone = axis.sqrMagnitude() > 0 && half < Mathf::PI;
+  Vector3 a = cone ? axis.normalized() : Vector3();
+  fan.Reset(origin, radius, a, cone ? std::cos(half + kSlack) : -2.0f);
+  const float sinH = std::sin(half), cosH = std::cos(half);
   bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
   auto visit = [&](const Body& b) {
     if (!((layerMask >> b.desc.layer) & 1u) || (b.desc.isTrigger && !hitTriggers)) return;
-    if (Vector3::Distance(b.query.boundCenter, origin) - b.query.boundRadius > radius * 1.0001f + 1e-4f) return;
+    Vector3 v = b.query.boundCenter - origin;
+    float r = b.query.boundRadius * 1.0001f + 1e-4f;
+    float d2 = v.sqrMagnitude();
+    float reach = radius * 1.0001f + 1e-4f + r;
+    if (d2 > reach * reach) return;
+    if (cone && d2 > r * r) {
+      if (half < Mathf::PI * 0.5f) {
+        // Sphere against cone without trigonometry: the sphere meets the cone when its centre
+        // lies in the cone moved back along the axis by r / sin(half), and, behind the apex,
+        // only when it holds the apex.
+        Vector3 dd = v + a * (r / sinH);
+        float e = Vector3::Dot(a, dd);
+        if (!(e > 0 && e * e >= dd.sqrMagnitude() * cosH * cosH)) return;
+        float back = -Vector3::Dot(a, v);
+        if (back > 0 && back * back >= d2 * sinH * sinH && d2 > r * r) return;
+      } else {
+        float d = std::sqrt(d2);
+        float angle = std::acos(Mathf::Clamp(Vector3::Dot(v, a) / d, -1.0f, 1.0f));
+        if (angle > half + std::asin(r / d)) return;
+      }
+    }
     fan.Add(b.id, b.query, b.desc.shape.kind == ShapeKind::Mesh ? b.desc.shape.mesh : nullptr);
   };
   AabbWalk<decltype(visit)> walk(visit);
-  Vector3 r = Vector3(1, 1, 1) * (radius * 1.0001f + 1e-3f);
-  impl_->broadphase.aabbTest(ToBt(origin - r), ToBt(origin + r), walk);
-  return fan;
+  // The box around the part of the sphere the cone covers: along each axis as far as the
+  // cone's direction nearest to that axis reaches (the origin always inside).
+  const float reach = radius * 1.0001f + 1e-3f;
+  Vector3 lo = Vector3(-1, -1, -1) * reach, hi = Vector3(1, 1, 1) * reach;
+  if (cone) {
+    auto extent = [&](float c) {  // c: cosine between the axis and the direction in question
+      if (c >= cosH) return reach;
+      return std::max(0.0f, c * cosH + std::sqrt(std::max(0.0f, 1.0f - c * c)) * sinH) * reach + 1e-3f;
+    };
+    for (int k = 0; k < 3; ++k) {
+      hi[k] = extent(a[k]);
+      lo[k] = -extent(-a[k]);
+    }
+  }
+  impl_->broadphase.aabbTest(ToBt(origin + lo), ToBt(origin + hi), walk);
 }
 
 void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions, float radius, RayFanHits& out,
                               uint32_t layerMask, QueryTriggers triggers) const {
   out.hits.clear();
   out.first.assign(1, 0);
-  RayFan fan = BeginFan(origin, radius, layerMask, triggers);
+  // The directions' cone: around their mean, as wide as the farthest one.
+  Vector3 sum;
+  for (const Vector3& d : directions) sum += d.normalized();
+  Vector3 axis = sum.normalized();
+  float half = 180.0f;
+  if (axis.sqrMagnitude() > 0) {
+    float minDot = 1.0f;
+    for (const Vector3& d : directions) {
+      Vector3 n = d.normalized();
+      if (n.sqrMagnitude() > 0) minDot = std::min(minDot, Vector3::Dot(n, axis));
+    }
+    half = std::acos(Mathf::Clamp(minDot, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+  }
+  RayFan& fan = impl_->scratchFan;
+  BeginFan(fan, origin, radius, layerMask, triggers, axis, half);
   for (const Vector3& d : directions) {
     fan.CastAll(d, out.hits);
     out.first.push_back(static_cast<uint32_t>(out.hits.size()));

@@ -98,9 +98,16 @@ class PhysicsWorld {
 
   // Many rays from one origin up to one radius: gathers the bodies the radius reaches once;
   // each RayFan::CastAll then answers exactly as RaycastAll(origin, dir, radius) would.
-  // Valid until the world next changes.
+  // When every ray will lie within `halfAngle` degrees of `axis`, bodies outside that cone
+  // are left out (a zero axis or 180 degrees: any direction). Valid until the world changes.
   RayFan BeginFan(Vector3 origin, float radius, uint32_t layerMask = kDefaultRaycastLayers,
-                  QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+                  QueryTriggers triggers = QueryTriggers::UseGlobal, Vector3 axis = Vector3::zero(),
+                  float halfAngle = 180.0f) const;
+  // The same into a fan kept from frame to frame (its storage is reused).
+  void BeginFan(RayFan& fan, Vector3 origin, float radius, uint32_t layerMask = kDefaultRaycastLayers,
+                QueryTriggers triggers = QueryTriggers::UseGlobal, Vector3 axis = Vector3::zero(),
+                float halfAngle = 180.0f) const;
+  // The same for a known set of directions (their cone is found here).
   void RaycastFan(Vector3 origin, std::span<const Vector3> directions, float radius, RayFanHits& out,
                   uint32_t layerMask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal) const;
 

@@ -112,6 +112,7 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> pairs;  // touching after the last step, sorted by key
   std::vector<Touch> touches;
   std::vector<PhysicsContact> contacts;
+  RayFan scratchFan;  // RaycastFan's, reused
 
   Impl();
   ~Impl();

@@ -109,10 +109,8 @@ class MeshSphereCallback : public btTriangleCallback {
   float r2_;
 };
 
-bool RayBox(const QueryShape& s, Vector3 o, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
-  Vector3 lo = s.rot.MulTransposed(o - s.center);
+bool RayBox(const QueryShape& s, Vector3 lo, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
   Vector3 ld = s.rot.MulTransposed(d);
-  if (std::fabs(lo.x) <= s.half.x && std::fabs(lo.y) <= s.half.y && std::fabs(lo.z) <= s.half.z) return false;
   float tmin = -Mathf::Infinity, tmax = Mathf::Infinity;
   int axis = -1;
   float sign = 0;
@@ -137,19 +135,17 @@ bool RayBox(const QueryShape& s, Vector3 o, Vector3 d, float maxDistance, float&
   return true;
 }
 
-bool RaySphere(const QueryShape& s, Vector3 o, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
+bool RaySphere(const QueryShape& s, Vector3 m, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
   float t;
-  if (!RaySphereEntry(o - s.center, d, s.radius, t) || t > maxDistance) return false;
+  if (!RaySphereEntry(m, d, s.radius, t) || t > maxDistance) return false;
   distance = t;
-  normal = (o + d * t - s.center).normalized();
+  normal = (m + d * t).normalized();
   return true;
 }
 
-bool RayCapsule(const QueryShape& s, Vector3 o, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
-  Vector3 lo = s.rot.MulTransposed(o - s.center);
+bool RayCapsule(const QueryShape& s, Vector3 lo, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
   Vector3 ld = s.rot.MulTransposed(d);
   float r = s.radius, hs = s.halfSegment;
-  if (SqrDistancePointSegmentY(lo, hs) <= r * r) return false;
   float best = Mathf::Infinity;
   Vector3 bestN;
   float a = ld.x * ld.x + ld.z * ld.z;
@@ -179,10 +175,8 @@ bool RayCapsule(const QueryShape& s, Vector3 o, Vector3 d, float maxDistance, fl
   return true;
 }
 
-bool RayMesh(const QueryShape& s, Vector3 o, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
-  if (s.meshFlat) return false;
+bool RayMesh(const QueryShape& s, Vector3 lo, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
   // The map from world to mesh space is affine, so a point's ray parameter is the same in both.
-  Vector3 lo = Vector3::Scale(s.rot.MulTransposed(o - s.center), s.meshInvScale);
   Vector3 ld = Vector3::Scale(s.rot.MulTransposed(d), s.meshInvScale);
   // Clip to the mesh's bounds so that the segment handed to the tree is short and precise.
   Vector3 mn = s.mesh->localMin(), mx = s.mesh->localMax();
@@ -290,15 +284,39 @@ QueryShape MakeQueryShape(const ShapeDesc& shape, Vector3 position, Quaternion r
   return s;
 }
 
-bool RayTestShape(const QueryShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance,
-                  Vector3& normal) {
+bool RayOriginInShape(const QueryShape& s, Vector3 origin, Vector3& local) {
   switch (s.kind) {
-    case ShapeKind::Box: return RayBox(s, origin, dir, maxDistance, distance, normal);
-    case ShapeKind::Sphere: return RaySphere(s, origin, dir, maxDistance, distance, normal);
-    case ShapeKind::Capsule: return RayCapsule(s, origin, dir, maxDistance, distance, normal);
-    case ShapeKind::Mesh: return RayMesh(s, origin, dir, maxDistance, distance, normal);
+    case ShapeKind::Box:
+      local = s.rot.MulTransposed(origin - s.center);
+      return !(std::fabs(local.x) <= s.half.x && std::fabs(local.y) <= s.half.y && std::fabs(local.z) <= s.half.z);
+    case ShapeKind::Sphere:
+      local = origin - s.center;
+      return Vector3::Dot(local, local) - s.radius * s.radius > 0.0f;
+    case ShapeKind::Capsule:
+      local = s.rot.MulTransposed(origin - s.center);
+      return SqrDistancePointSegmentY(local, s.halfSegment) > s.radius * s.radius;
+    case ShapeKind::Mesh:
+      local = Vector3::Scale(s.rot.MulTransposed(origin - s.center), s.meshInvScale);
+      return !s.meshFlat;
   }
   return false;
+}
+
+bool RayTestShapeFrom(const QueryShape& s, Vector3 local, Vector3 dir, float maxDistance, float& distance,
+                      Vector3& normal) {
+  switch (s.kind) {
+    case ShapeKind::Box: return RayBox(s, local, dir, maxDistance, distance, normal);
+    case ShapeKind::Sphere: return RaySphere(s, local, dir, maxDistance, distance, normal);
+    case ShapeKind::Capsule: return RayCapsule(s, local, dir, maxDistance, distance, normal);
+    case ShapeKind::Mesh: return RayMesh(s, local, dir, maxDistance, distance, normal);
+  }
+  return false;
+}
+
+bool RayTestShape(const QueryShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance,
+                  Vector3& normal) {
+  Vector3 local;
+  return RayOriginInShape(s, origin, local) && RayTestShapeFrom(s, local, dir, maxDistance, distance, normal);
 }
 
 bool SphereTestShape(const QueryShape& s, Vector3 center, float radius) {

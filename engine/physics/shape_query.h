@@ -43,6 +43,12 @@ QueryShape MakeQueryShape(const ShapeDesc& shape, Vector3 position, Quaternion r
 // starts inside a box, sphere or capsule does not hit it; mesh triangles are hit from the front.
 bool RayTestShape(const QueryShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance,
                   Vector3& normal);
+// RayTestShape in two halves, for many rays from one origin: the origin in the shape's frame
+// (false when no ray from there can hit, as from inside), then one ray. Together they compute
+// exactly what RayTestShape does.
+bool RayOriginInShape(const QueryShape& s, Vector3 origin, Vector3& local);
+bool RayTestShapeFrom(const QueryShape& s, Vector3 local, Vector3 dir, float maxDistance, float& distance,
+                      Vector3& normal);
 
 // The sphere touches or overlaps the shape.
 bool SphereTestShape(const QueryShape& s, Vector3 center, float radius);

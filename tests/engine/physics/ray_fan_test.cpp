@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/log.h"
 #include "engine/physics/physics_mesh.h"
 #include "physics_scene.h"
 
@@ -117,6 +118,33 @@ TEST_F(RandomMap, FanFollowsMasksTriggersAndProbesBetweenRays) {
         EXPECT_EQ(Ids(batched), Ids(world.RaycastAll(Ray(origin, d), 12, mask, t)));
       }
     }
+  }
+  // A fan told its cone gathers less and still answers every ray inside it.
+  Vector3 axis = Quaternion::Euler(0, 30, 0) * Vector3::forward();
+  RayFan narrow = world.BeginFan(origin, 12, kDefaultRaycastLayers, QueryTriggers::UseGlobal, axis, 25);
+  EXPECT_LT(narrow.candidateCount(), world.BeginFan(origin, 12).candidateCount() / 2);
+  for (int i = 0; i <= 100; ++i) {
+    Vector3 d = Quaternion::Euler(0, 5 + 0.5f * static_cast<float>(i), 0) * Vector3::forward();  // 5 to 55 degrees
+    std::vector<PhysicsHit> batched;
+    narrow.CastAll(d, batched);
+    EXPECT_EQ(Ids(batched), Ids(world.RaycastAll(Ray(origin, d), 12)));
+  }
+  // A fan kept and filled again answers for its new origin and cone.
+  Vector3 elsewhere(-6, 1.2f, 4);
+  world.BeginFan(narrow, elsewhere, 9, kDefaultRaycastLayers, QueryTriggers::UseGlobal, -axis, 40);
+  for (int i = 0; i <= 80; ++i) {
+    Vector3 d = Quaternion::Euler(2, 170 + static_cast<float>(i), 0) * Vector3::forward();  // 170 to 250 degrees
+    std::vector<PhysicsHit> batched;
+    narrow.CastAll(d, batched);
+    EXPECT_EQ(Ids(batched), Ids(world.RaycastAll(Ray(elsewhere, d), 9)));
+  }
+  {
+    LogCapture log;
+    std::vector<PhysicsHit> outside;
+    narrow.CastAll(Quaternion::Euler(0, 90, 0) * Vector3::forward(), outside);
+    narrow.CastAll(Quaternion::Euler(0, 100, 0) * Vector3::forward(), outside);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("outside the fan's cone", LogLevel::Error));
   }
   // A fan gathers only what its radius reaches.
   EXPECT_LT(world.BeginFan(origin, 3).candidateCount(), world.BeginFan(origin, 12).candidateCount());
