@@ -79,6 +79,8 @@ class NavCrowd {
   void Update(float dt);
 
   bool empty() const { return !crowd_; }
+  // The crowd underneath, for benchmarks that time its own update. Engine-internal.
+  dtCrowd* detourCrowd() const { return crowd_.get(); }
 
  private:
   struct Agent;
