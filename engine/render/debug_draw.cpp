@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 namespace {
 
@@ -17,7 +19,18 @@ Recorder& TheRecorder() {
 
 float Lifetime(float duration) { return duration > 0 ? duration : 0; }  // NaN too
 
-void Add(DebugShape shape) { TheRecorder().shapes.push_back(shape); }
+// Ages the shapes at the end of every frame of the engine they were drawn in, after the window
+// front end has drawn them; headless runs age them too, so they never pile up.
+struct DebugDrawClock {
+  DebugDrawClock() {
+    Engine::Current().AddHook(Phase::EndOfFrame, [] { DebugDraw::Advance(Engine::Current().deltaTime); }, 1000);
+  }
+};
+
+void Add(DebugShape shape) {
+  if (Engine::HasCurrent()) Engine::Current().Service<DebugDrawClock>();
+  TheRecorder().shapes.push_back(shape);
+}
 
 }  // namespace
 

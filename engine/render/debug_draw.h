@@ -38,7 +38,8 @@ class DebugDraw {
   static const std::vector<DebugShape>& shapes();
   // The shapes as line segments (spheres as three circles of `circleSegments`), appended to out.
   static void AppendSegments(std::vector<DebugSegment>& out, int circleSegments = 32);
-  // After each frame is drawn: ages the shapes by deltaTime and drops the expired ones.
+  // Ages the shapes by deltaTime and drops the expired ones. Drawing a shape while an engine is
+  // current makes that engine call this at the end of each frame (after drawing).
   static void Advance(float deltaTime);
   static void Clear();
 

@@ -106,4 +106,33 @@ void RenderWorld::Remove(Renderer* r) {
   if (it != renderers_.end()) renderers_.erase(it);
 }
 
+RenderView RenderWorld::DefaultView(int width, int height) {
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  return RenderView::LookAt({0, 14, -12}, {0, 0, 1}, 60.0f, aspect);
+}
+
+RenderView RenderWorld::ResolveView(int width, int height) const {
+  RenderView v;
+  if (viewSource && viewSource(width, height, v)) return v;
+  return DefaultView(width, height);
+}
+
+int RenderWorld::AddUiPainter(UiPainter painter, int order) {
+  const int id = nextPainterId_++;
+  auto at = std::upper_bound(painters_.begin(), painters_.end(), order,
+                             [](int o, const Painter& p) { return o < p.order; });
+  painters_.insert(at, {id, order, std::move(painter)});
+  return id;
+}
+
+void RenderWorld::RemoveUiPainter(int id) {
+  std::erase_if(painters_, [id](const Painter& p) { return p.id == id; });
+}
+
+void RenderWorld::PaintUi(UiDrawList& list, int width, int height) const {
+  // A painter may remove painters while it runs: walk a copy.
+  const std::vector<Painter> painters = painters_;
+  for (const Painter& p : painters) p.fn(list, width, height);
+}
+
 }  // namespace engine

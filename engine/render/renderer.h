@@ -1,6 +1,7 @@
 // Renderers: the components that put a mesh on screen with materials, and the per-engine list of
 // the ones that are enabled on active objects, which the window front end draws.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_view.h"
 
 namespace engine {
 
@@ -65,7 +67,10 @@ class Renderer : public Behaviour {
   RenderWorld* world_ = nullptr;  // the list this renderer is in, if any
 };
 
-// The renderers that are enabled on active objects, in the order they became so. Per engine.
+class UiDrawList;
+
+// The renderers that are enabled on active objects, in the order they became so, and what else a
+// frame is drawn from: the view, the light, and painters of the 2-D overlay. Per engine.
 class RenderWorld {
  public:
   RenderWorld() = default;
@@ -79,8 +84,25 @@ class RenderWorld {
   void Remove(Renderer* r);
   const std::vector<Renderer*>& renderers() const { return renderers_; }
 
+  // The main view for a width x height screen; the camera module installs the source. Without
+  // one (or when it answers false) the default view looks at the origin from above and behind.
+  std::function<bool(int width, int height, RenderView& out)> viewSource;
+  RenderView ResolveView(int width, int height) const;
+  static RenderView DefaultView(int width, int height);
+
+  LightingSettings lighting;
+
+  // Painters add the 2-D overlay (the UI) to the frame's draw list, lowest order first.
+  using UiPainter = std::function<void(UiDrawList& list, int width, int height)>;
+  int AddUiPainter(UiPainter painter, int order = 0);
+  void RemoveUiPainter(int id);
+  void PaintUi(UiDrawList& list, int width, int height) const;
+
  private:
+  struct Painter { int id; int order; UiPainter fn; };
   std::vector<Renderer*> renderers_;
+  std::vector<Painter> painters_;
+  int nextPainterId_ = 1;
 };
 
 }  // namespace engine

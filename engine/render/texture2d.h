@@ -24,6 +24,8 @@ class Texture2D : public Texture {
   // Row by row from the bottom; the count must be width x height (else a logged error, no change).
   bool SetPixels(const std::vector<Color>& colors);
   std::vector<Color> GetPixels() const;
+  // Every texel to `c` (a fresh glyph page, a cleared canvas); like SetPixel, needs Apply.
+  void Fill(Color c) { pixels_.Fill(c); }
   // Marks the texels for upload; SetPixel alone does not reach the GPU copy.
   void Apply() { MarkChanged(); }
 
