@@ -1,0 +1,85 @@
+// The window front end: an SDL2 window with an OpenGL 3.3 core context (through epoxy), the
+// event pump that feeds input and application events, the render pass, the audio device and the
+// frame loop with real frame time. With no display it runs on SDL's offscreen driver (EGL).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/audio_device.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class Engine;
+namespace gl { class GlRenderer; }
+
+struct WindowOptions {
+  int width = 540;    // portrait, like the phone the game is made for
+  int height = 960;
+  std::string title = "Hide and Seek";
+  bool hidden = false;  // not shown (tests and benchmarks draw and read back only)
+  bool vsync = true;
+  bool audio = true;    // open an audio device
+};
+
+struct RunOptions {
+  long maxFrames = -1;         // -1: until quit
+  std::string screenshot;      // PNG written after frame `screenshotFrame` is drawn, then the loop ends
+  int screenshotFrame = -1;
+};
+
+class Window {
+ public:
+  // Null with the reason in *error when no video driver, window or 3.3 core context can be made.
+  static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Drawable size in pixels.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& videoDriver() const { return driver_; }
+  gl::GlRenderer& renderer() { return *renderer_; }
+  AudioDevice* audio() { return audio_.get(); }
+
+  // Draws `engine`'s frames (a Phase::Render hook) and tells it the screen size; Detach (or the
+  // destructor) takes the hook out again. An engine destroyed first detaches itself.
+  void Attach(Engine& engine);
+  void Detach();
+
+  // Handles pending window events: input to the engine's input feed, focus and minimise as
+  // application focus and pause. False once the window was asked to close.
+  bool PumpEvents();
+  void Present();
+  // The last drawn frame as RGB rows, top first; PNG writing for screenshots.
+  std::vector<uint8_t> ReadPixels() const;
+  bool SaveScreenshot(const std::string& path) const;
+
+  // The frame loop: events, a frame with the real time since the last one, present, pacing to
+  // the target frame rate (Application::targetFrameRate; without one vsync, or 60 a second
+  // where vsync cannot be set). Returns the exit code (1 when a screenshot cannot be written).
+  int Run(Engine& engine, const RunOptions& options);
+
+ private:
+  Window() = default;
+  void Resize(int width, int height);
+  friend struct WindowAttachment;
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  std::unique_ptr<gl::GlRenderer> renderer_;
+  std::unique_ptr<AudioDevice> audio_;
+  std::string driver_;
+  int width_ = 0, height_ = 0;
+  bool vsync_ = false;
+  bool minimized_ = false;
+  Engine* engine_ = nullptr;
+  int hook_ = 0;
+  std::vector<int64_t> fingers_;  // SDL finger ids by pointer id - 1
+};
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+// The window front end drawn off screen and compared texel for texel with a committed picture: a
+// floor, two boxes, a view cone part way through its fade-in, a text label and a radial fill.
+// Regenerate after an intended change of the look with HS_UPDATE_GOLDEN=1 (then look at it).
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/engine.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/transform.h"
+#include "engine/platform/window.h"
+#include "engine/render/font.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_object.h"
+#include "engine/render/ui_draw.h"
+#include "gl_driver_pin.h"
+
+using namespace engine;
+
+// The GL stack's own blocks kept for good (see gl_driver_pin.h).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libEGL_mesa.so\nleak:swrast_dri.so\nleak:libglapi.so\nleak:libLLVM\n";
+}
+
+namespace {
+
+constexpr int kWidth = 180, kHeight = 320;
+
+std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string* why) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  PinGlDriver();
+  WindowOptions o;
+  o.width = width;
+  o.height = height;
+  o.hidden = true;
+  o.audio = false;
+  o.vsync = false;
+  return Window::Open(o, why);
+}
+
+// A flat fan of `rays` rays over `degrees`, as the view cone builds it: vertex 0 at the origin,
+// triangles (0, k + 1, k + 2), uv measuring distance relative to the view radius.
+std::shared_ptr<Mesh> ConeFan(int rays, float degrees, float radius) {
+  auto mesh = std::make_shared<Mesh>("Field Of View Mesh");
+  mesh->MarkDynamic();
+  std::vector<Vector3> v{Vector3::zero()};
+  std::vector<Vector2> uv{{0.5f, 0.5f}};
+  for (int k = 0; k < rays; ++k) {
+    const float yaw = (-degrees / 2 + degrees * k / (rays - 1)) * Mathf::Deg2Rad;
+    const float len = radius * (k % 5 == 2 ? 0.6f : 1.0f);  // a few rays stop at an obstacle
+    const Vector3 p(std::sin(yaw) * len, 0, std::cos(yaw) * len);
+    v.push_back(p);
+    uv.push_back({p.x / (2 * radius) + 0.5f, p.z / (2 * radius) + 0.5f});
+  }
+  std::vector<int> tris;
+  for (int k = 0; k + 1 < rays; ++k) tris.insert(tris.end(), {0, k + 1, k + 2});
+  mesh->SetVertices(v);
+  mesh->SetTriangles(tris);
+  mesh->SetUVs(uv);
+  mesh->RecalculateBounds();
+  mesh->RecalculateNormals();
+  return mesh;
+}
+
+GameObject* Box(Vector3 at, Vector3 size, Color c) {
+  GameObject* go = CreatePrimitive(PrimitiveType::Cube);
+  go->transform()->SetPosition(at);
+  go->transform()->SetLocalScale(size);
+  go->GetComponent<MeshRenderer>()->material()->SetColor(c);
+  return go;
+}
+
+void BuildScene(RenderWorld& world) {
+  GameObject* floor = CreatePrimitive(PrimitiveType::Plane);
+  floor->GetComponent<MeshRenderer>()->material()->SetColor(Color(0.55f, 0.62f, 0.50f));
+  Box({-2.5f, 0.75f, 3}, {1.5f, 1.5f, 1.5f}, Color(0.85f, 0.45f, 0.25f));
+  Box({2.2f, 0.5f, 5}, {1, 1, 2}, Color(0.35f, 0.45f, 0.85f));
+  GameObject* seeker = CreatePrimitive(PrimitiveType::Capsule);
+  seeker->transform()->SetPosition({0, 1, -1});
+  seeker->GetComponent<MeshRenderer>()->material()->SetColor(Color(0.9f, 0.2f, 0.2f));
+
+  GameObject* cone = GameObject::Create("Field Of View");
+  cone->transform()->SetPosition({0, 0.02f, -1});
+  cone->AddComponent<MeshFilter>()->SetMesh(ConeFan(31, 90, 6));
+  auto* r = cone->AddComponent<MeshRenderer>();
+  auto skin = std::make_shared<Material>(Shader::Find(ShaderNames::ViewConeSkin));
+  skin->name = "FieldOfViewSkin";
+  r->SetSharedMaterial(skin);
+  std::shared_ptr<Material> m = r->material();
+  m->EnableKeyword("FADE_IN_MODE");
+  m->SetFloat("_GameTime", 2.0f);
+  m->SetFloat("_ExecutionStartTime", 1.0f);
+  m->SetFloat("_FadeInSpeed", 2.0f);
+  m->SetFloat("_SkinsOffset", 1.0f);  // the front at 3 m
+
+  world.viewSource = [](int w, int h, RenderView& out) {
+    out = RenderView::LookAt({0, 9, -9}, {0, 0, 2}, 60, static_cast<float>(w) / static_cast<float>(h));
+    return true;
+  };
+  world.AddUiPainter([](UiDrawList& list, int w, int h) {
+    auto font = Font::Default();
+    TextSettings st;
+    st.fontSize = 22;
+    st.alignment = TextAnchor::UpperCenter;
+    st.color = Color::white();
+    if (font) font->Draw(list, "Seek <color=#ffd24a>42</color>", Rect(0, h - 40.0f, w, 34), st);
+    UiImageStyle fill;
+    fill.type = UiImageType::Filled;
+    fill.fillMethod = UiFillMethod::Radial360;
+    fill.fillOrigin = UiFillOrigin::Top360;
+    fill.fillAmount = 0.65f;
+    const Rect dial(w - 60.0f, 16, 44, 44);
+    AddImage(list, dial, {}, Color(0, 0, 0, 0.45f));
+    AddImage(list, dial, {}, Color(0.2f, 0.85f, 0.35f), fill);
+  });
+}
+
+std::string GoldenPath(const char* name) { return std::string(HS_SOURCE_DIR) + "/tests/golden/" + name; }
+
+}  // namespace
+
+TEST(GoldenImage, SceneWithConeTextAndRadialFill) {
+  if (!std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
+    GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  std::string why;
+  std::unique_ptr<Window> window = OpenOffscreen(kWidth, kHeight, &why);
+  if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen): " << why;
+  ASSERT_EQ(window->width(), kWidth);
+  ASSERT_EQ(window->height(), kHeight);
+
+  Engine engine;
+  window->Attach(engine);
+  BuildScene(engine.Service<RenderWorld>());
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_GT(window->renderer().stats().drawCalls, 5);
+  const std::vector<uint8_t> actual = window->ReadPixels();
+  ASSERT_EQ(actual.size(), static_cast<size_t>(kWidth * kHeight * 3));
+
+  const std::string golden = GoldenPath("scene_cone_text_fill.png");
+  const char* update = std::getenv("HS_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(stbi_write_png(golden.c_str(), kWidth, kHeight, 3, actual.data(), kWidth * 3));
+    GTEST_SKIP() << "wrote " << golden << "; look at it before committing";
+  }
+  int w = 0, h = 0, n = 0;
+  unsigned char* expected = stbi_load(golden.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(expected, nullptr) << "missing " << golden << "; make it with HS_UPDATE_GOLDEN=1";
+  std::vector<uint8_t> want(expected, expected + static_cast<size_t>(w) * h * 3);
+  stbi_image_free(expected);
+  ASSERT_EQ(w, kWidth);
+  ASSERT_EQ(h, kHeight);
+  size_t differing = 0;
+  for (size_t i = 0; i < want.size(); i += 3)
+    if (want[i] != actual[i] || want[i + 1] != actual[i + 1] || want[i + 2] != actual[i + 2]) ++differing;
+  if (differing) {
+    const std::string out = std::string(HS_BINARY_DIR) + "/scene_cone_text_fill.actual.png";
+    stbi_write_png(out.c_str(), kWidth, kHeight, 3, actual.data(), kWidth * 3);
+    ADD_FAILURE() << differing << " of " << kWidth * kHeight << " pixels differ from " << golden
+                  << "; this frame is in " << out
+                  << ". If the change is intended, rerun with HS_UPDATE_GOLDEN=1 and look at the new picture.";
+  }
+}
+
+TEST(GoldenImage, UnchangedMeshesAreNotUploadedAgain) {
+  std::string why;
+  std::unique_ptr<Window> window = OpenOffscreen(64, 64, &why);
+  if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << why;
+  Engine engine;
+  window->Attach(engine);
+  GameObject* a = CreatePrimitive(PrimitiveType::Cube);
+  CreatePrimitive(PrimitiveType::Cube);  // the same shared mesh: one upload
+  auto* filter = GameObject::Create("dynamic")->AddComponent<MeshFilter>();
+  filter->gameObject()->AddComponent<MeshRenderer>()->SetSharedMaterial(DefaultMaterial());
+  filter->SetMesh(ConeFan(5, 60, 2));
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_EQ(window->renderer().stats().meshUploads, 2);
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_EQ(window->renderer().stats().meshUploads, 0);
+  filter->mesh()->SetUVs({});  // any change moves the version
+  a->transform()->SetPosition({1, 0, 0});  // moving an object is no mesh change
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_EQ(window->renderer().stats().meshUploads, 1);
+}
