@@ -1,11 +1,14 @@
 // The demo scene: a spinning object, a ticking routine and a reload on request.
 #include "app/hideseek/demo_scene.h"
 
+#include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_object.h"
 
 namespace hideseek {
 namespace {
@@ -42,7 +45,19 @@ class DemoSpinner : public engine::Behaviour {
 }  // namespace
 
 void BuildDemoScene() {
-  auto* go = engine::GameObject::Create("Spinner");
+  // Something to look at in the window: a floor and the spinner as a box, seen from above.
+  auto* camera = engine::GameObject::Create("Main Camera");
+  camera->tag = "MainCamera";
+  camera->AddComponent<engine::Camera>();
+  camera->transform()->SetPosition({0, 5, -6});
+  camera->transform()->LookAt(engine::Vector3(0, 0.5f, 0));
+  auto* floor = engine::CreatePrimitive(engine::PrimitiveType::Plane);
+  floor->GetComponent<engine::MeshRenderer>()->material()->SetColor(engine::Color(0.55f, 0.62f, 0.5f));
+  auto* go = engine::CreatePrimitive(engine::PrimitiveType::Cube);
+  go->name = "Spinner";
+  go->transform()->SetPosition({0, 0.75f, 0});
+  go->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
+  go->GetComponent<engine::MeshRenderer>()->material()->SetColor(engine::Color(0.9f, 0.5f, 0.2f));
   go->AddComponent<DemoSpinner>();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -35,6 +36,29 @@ int RunHeadless(engine::Engine& e, const hideseek::Options& o) {
   if (limit < 0) limit = 60L * 60 * 60;  // an hour of game clock at most without a limit
   for (long f = 0; f < limit && !e.quitRequested; ++f) e.Frame(dt);
   return 0;
+}
+
+// The window front end; without a GL context it falls back to headless (a screenshot cannot).
+int RunWindow(engine::Engine& e, const hideseek::Options& o) {
+  engine::WindowOptions wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  std::string why;
+  std::unique_ptr<engine::Window> window = engine::Window::Open(wo, &why);
+  if (!window) {
+    if (!o.screenshot.empty()) {
+      std::fprintf(stderr, "hideseek: --screenshot needs a window: %s\n", why.c_str());
+      return 2;
+    }
+    engine::Debug::Errorf("No window ({}); running headless", why);
+    return RunHeadless(e, o);
+  }
+  engine::RunOptions ro;
+  ro.maxFrames = o.frames;
+  ro.maxSeconds = o.seconds;
+  ro.screenshot = o.screenshot;
+  ro.screenshotFrame = o.atFrame;
+  return window->Run(e, ro);
 }
 
 }  // namespace
@@ -95,10 +119,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     e.LoadSceneNow(first);
-    if (!o.headless) {
-      engine::Debug::LogWarning("No window front end in this build; running headless");
-    }
-    code = RunHeadless(e, o);
+    code = o.headless ? RunHeadless(e, o) : RunWindow(e, o);
     if (const auto* script = engine::InputScript::Current(); script && script->failed()) {
       std::fprintf(stderr, "hideseek: --script: %s\n", script->failReason().c_str());
       code = 1;

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -142,9 +144,15 @@ void Window::Attach(Engine& engine) {
     if (const RenderWorld* world = RenderWorld::Current()) renderer_->RenderFrame(*world, width_, height_);
   }, kRenderHookOrder);
   Resize(width_, height_);
+  // Sources play through the software mixer; the device pulls it on the audio thread (it holds
+  // the mixer, so a mixer replaced later stays alive until the device lets go of it).
+  auto mixer = std::make_shared<SoftwareMixer>();
+  engine.Service<AudioSystem>().SetMixer(mixer);
+  if (audio_) audio_->SetSource([mixer](float* out, int frames, int rate) { mixer->Mix(out, frames, rate); });
 }
 
 void Window::Detach() {
+  if (audio_) audio_->SetSource(nullptr);
   if (engine_) {
     if (hook_) engine_->RemoveHook(hook_);
     if (auto* link = engine_->FindService<WindowAttachment>(); link && link->window == this) link->window = nullptr;
@@ -281,6 +289,7 @@ int Window::Run(Engine& engine, const RunOptions& o) {
       return SaveScreenshot(o.screenshot) ? 0 : 1;
     Present();
     if (engine.quitRequested) break;
+    if (o.maxSeconds >= 0 && engine.unscaledTime >= o.maxSeconds) break;
     // Pacing: the target frame rate, else vsync, else 60 a second so the loop does not spin.
     const int target = engine.targetFrameRate > 0 ? engine.targetFrameRate : (vsync_ ? 0 : 60);
     if (target > 0) {

@@ -27,6 +27,7 @@ struct WindowOptions {
 
 struct RunOptions {
   long maxFrames = -1;         // -1: until quit
+  double maxSeconds = -1;      // real seconds; -1: no limit
   std::string screenshot;      // PNG written after frame `screenshotFrame` is drawn, then the loop ends
   int screenshotFrame = -1;
 };
@@ -46,8 +47,9 @@ class Window {
   gl::GlRenderer& renderer() { return *renderer_; }
   AudioDevice* audio() { return audio_.get(); }
 
-  // Draws `engine`'s frames (a Phase::Render hook) and tells it the screen size; Detach (or the
-  // destructor) takes the hook out again. An engine destroyed first detaches itself.
+  // Draws `engine`'s frames (a Phase::Render hook), tells it the screen size and gives its audio
+  // sources a software mixer that the audio device plays; Detach (or the destructor) takes the
+  // hook out again. An engine destroyed first detaches itself.
   void Attach(Engine& engine);
   void Detach();
 

@@ -218,15 +218,28 @@ struct FontLayoutWork {
   std::vector<Line> lines;
 };
 
+struct Font::StyledChar {
+  uint32_t cp;
+  bool bold, italic;
+  float size;
+  bool sized;
+  Color color;
+};
+
+TextLayout Font::Layout(const std::vector<TextRun>& runs, Rect rect, const TextSettings& st) const {
+  std::vector<StyledChar> styled;
+  for (const TextRun& r : runs)
+    for (uint32_t cp : DecodeUtf8(r.text)) styled.push_back({cp, r.bold, r.italic, r.size, r.size > 0, r.color});
+  return LayoutStyled(styled, rect, st);
+}
+
 TextLayout Font::Layout(std::string_view text, Rect rect, const TextSettings& st) const {
-  const Impl& im = *impl_;
   const std::vector<uint32_t> cps = DecodeUtf8(text);
   const bool baseBold = st.fontStyle == FontStyle::Bold || st.fontStyle == FontStyle::BoldAndItalic;
   const bool baseItalic = st.fontStyle == FontStyle::Italic || st.fontStyle == FontStyle::BoldAndItalic;
 
-  // Rich text into styled characters; sizes are resolved per candidate size below.
-  struct Styled { uint32_t cp; bool bold, italic; float size; bool sized; Color color; };
-  std::vector<Styled> styled;
+  // Rich text into styled characters; sizes are resolved per candidate size in LayoutStyled.
+  std::vector<StyledChar> styled;
   styled.reserve(cps.size());
   {
     int bold = 0, italic = 0;
@@ -270,19 +283,23 @@ TextLayout Font::Layout(std::string_view text, Rect rect, const TextSettings& st
           }
         }
       }
-      Styled s{cps[i], baseBold || bold > 0, baseItalic || italic > 0, sizes.empty() ? 0.0f : sizes.back(),
-               !sizes.empty(), colors.empty() ? st.color : colors.back()};
-      if (!colors.empty()) s.color.a *= st.color.a;  // a tag colour still fades with the label
-      styled.push_back(s);
+      StyledChar c{cps[i], baseBold || bold > 0, baseItalic || italic > 0, sizes.empty() ? 0.0f : sizes.back(),
+                   !sizes.empty(), colors.empty() ? st.color : colors.back()};
+      if (!colors.empty()) c.color.a *= st.color.a;  // a tag colour still fades with the label
+      styled.push_back(c);
     }
   }
+  return LayoutStyled(styled, rect, st);
+}
 
+TextLayout Font::LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, const TextSettings& st) const {
+  const Impl& im = *impl_;
   const float maxWidth = st.horizontalOverflow == HorizontalWrapMode::Wrap ? rect.width : Mathf::Infinity;
   auto build = [&](float baseSize, FontLayoutWork& w) {
     w.chars.clear();
     w.advance.clear();
     w.lines.clear();
-    for (const Styled& s : styled) {
+    for (const StyledChar& s : styled) {
       const int face = im.faceOf[(s.bold ? 1 : 0) + (s.italic ? 2 : 0)];
       uint32_t cp = s.cp;
       if (cp != '\n' && cp != '\r' && cp != '\t' && stbtt_FindGlyphIndex(&im.faces[face].info, static_cast<int>(cp)) == 0)
@@ -406,7 +423,7 @@ Vector2 Font::Measure(std::string_view text, const TextSettings& settings, float
   TextSettings st = settings;
   st.resizeTextForBestFit = false;
   st.verticalOverflow = VerticalWrapMode::Overflow;
-  st.alignment = TextAnchor::UpperLeft;
+  st.alignment = TextAlign::UpperLeft;
   st.horizontalOverflow = std::isfinite(maxWidth) ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow;
   return Layout(text, Rect(0, 0, std::isfinite(maxWidth) ? maxWidth : 0.0f, 0), st).size;
 }

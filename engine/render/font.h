@@ -14,7 +14,7 @@
 namespace engine {
 
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
-enum class TextAnchor {
+enum class TextAlign {
   UpperLeft, UpperCenter, UpperRight,
   MiddleLeft, MiddleCenter, MiddleRight,
   LowerLeft, LowerCenter, LowerRight
@@ -26,7 +26,7 @@ struct TextSettings {
   float fontSize = 14;  // pixels on screen, the em size
   FontStyle fontStyle = FontStyle::Normal;
   Color color = Color::white();
-  TextAnchor alignment = TextAnchor::UpperLeft;
+  TextAlign alignment = TextAlign::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;  // drops lines that do not fit
   bool richText = true;  // <b>, <i>, <color=#rrggbb[aa]|name>, <size=n>; anything else is text
@@ -36,6 +36,15 @@ struct TextSettings {
   float resizeTextMinSize = 10;
   float resizeTextMaxSize = 40;
   float sizeTagScale = 1.0f;  // screen pixels per unit of a <size=n> tag (the canvas scale)
+};
+
+// A run of text with one style, for callers that parsed rich text themselves.
+struct TextRun {
+  std::string text;
+  Color color = Color::white();
+  float size = 0;  // pixels; 0 takes the settings' font size
+  bool bold = false;
+  bool italic = false;
 };
 
 struct LaidGlyph {
@@ -68,6 +77,9 @@ class Font {
 
   // Glyph positions for `text` in `rect` (screen pixels, y up).
   TextLayout Layout(std::string_view text, Rect rect, const TextSettings& settings) const;
+  // The same for styled runs (no tags are read in them); the settings' style and colour are not
+  // used, its size only for runs without one.
+  TextLayout Layout(const std::vector<TextRun>& runs, Rect rect, const TextSettings& settings) const;
   // Width and height of the text laid out without a rect (wrapped at maxWidth when finite).
   Vector2 Measure(std::string_view text, const TextSettings& settings, float maxWidth = Mathf::Infinity) const;
   // Lays out and adds the glyph quads to the draw list.
@@ -87,7 +99,9 @@ class Font {
   struct Face;
   struct Glyph;
   struct Impl;
+  struct StyledChar;
   Font();
+  TextLayout LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, const TextSettings& settings) const;
   const Glyph* Bake(int face, int pixelSize, uint32_t codepoint);
 
   std::unique_ptr<Impl> impl_;

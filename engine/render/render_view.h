@@ -11,6 +11,7 @@ struct RenderView {
   Vector3 position;      // the eye in world space
   Color background{0.19f, 0.30f, 0.47f, 1.0f};
   bool clearColor = true;  // false: only depth is cleared
+  int cullingMask = -1;    // layers drawn, one bit per layer
 
   // A camera at `position` with `rotation`, as the original's cameras (they look along +z).
   static RenderView FromPose(Vector3 position, Quaternion rotation, float fieldOfView, float aspect,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/transform.h"
@@ -114,6 +115,15 @@ RenderView RenderWorld::DefaultView(int width, int height) {
 RenderView RenderWorld::ResolveView(int width, int height) const {
   RenderView v;
   if (viewSource && viewSource(width, height, v)) return v;
+  if (const Camera* cam = Camera::main()) {
+    v.view = cam->worldToCameraMatrix();
+    v.projection = cam->projectionMatrix();
+    v.position = cam->transform()->position();
+    v.background = cam->backgroundColor;
+    v.background.a = 1;
+    v.cullingMask = cam->cullingMask;
+    return v;
+  }
   return DefaultView(width, height);
 }
 

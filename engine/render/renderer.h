@@ -84,8 +84,9 @@ class RenderWorld {
   void Remove(Renderer* r);
   const std::vector<Renderer*>& renderers() const { return renderers_; }
 
-  // The main view for a width x height screen; the camera module installs the source. Without
-  // one (or when it answers false) the default view looks at the origin from above and behind.
+  // The main view for a width x height screen: the source when one is set and answers true,
+  // else the main camera (Camera::main()), else a default view of the origin from above and
+  // behind.
   std::function<bool(int width, int height, RenderView& out)> viewSource;
   RenderView ResolveView(int width, int height) const;
   static RenderView DefaultView(int width, int height);

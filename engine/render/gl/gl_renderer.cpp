@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/gl/gl_shaders.h"
@@ -382,6 +383,8 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
   items.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     const Renderer* r = list[i];
+    const int layer = r->gameObject() ? r->gameObject()->layer : 0;
+    if (layer < 0 || layer > 31 || !(static_cast<uint32_t>(view.cullingMask) & (1u << layer))) continue;
     std::shared_ptr<Mesh> mesh = r->renderMesh();
     if (!mesh || mesh->triangles().empty()) continue;
     const Matrix4x4 model = r->renderMatrix();

@@ -106,7 +106,7 @@ void BuildScene(RenderWorld& world) {
     auto font = Font::Default();
     TextSettings st;
     st.fontSize = 22;
-    st.alignment = TextAnchor::UpperCenter;
+    st.alignment = TextAlign::UpperCenter;
     st.color = Color::white();
     if (font) font->Draw(list, "Seek <color=#ffd24a>42</color>", Rect(0, h - 40.0f, w, 34), st);
     UiImageStyle fill;

@@ -78,12 +78,12 @@ TEST_F(FontTest, AlignmentPlacesTheBlockInTheRect) {
   st.fontSize = 20;
   const Rect r(100, 100, 400, 200);
   const float w = font->Measure("Mid", st).x;
-  struct Case { TextAnchor a; float left; float baselineMin, baselineMax; };
+  struct Case { TextAlign a; float left; float baselineMin, baselineMax; };
   const float asc = font->Ascent(20), lh = font->LineHeight(20);
   const Case cases[] = {
-      {TextAnchor::UpperLeft, 100, 300 - asc - 1, 300 - asc + 1},
-      {TextAnchor::MiddleCenter, 300 - w / 2, 200 + lh / 2 - asc - 1, 200 + lh / 2 - asc + 1},
-      {TextAnchor::LowerRight, 500 - w, 100 + lh - asc - 1, 100 + lh - asc + 1},
+      {TextAlign::UpperLeft, 100, 300 - asc - 1, 300 - asc + 1},
+      {TextAlign::MiddleCenter, 300 - w / 2, 200 + lh / 2 - asc - 1, 200 + lh / 2 - asc + 1},
+      {TextAlign::LowerRight, 500 - w, 100 + lh - asc - 1, 100 + lh - asc + 1},
   };
   for (const Case& c : cases) {
     st.alignment = c.a;
