@@ -37,4 +37,6 @@ class DestroyableObjectScript : public engine::Behaviour {
   engine::Ref<engine::Image> image;         // the flying icon
 
   DestroyableObjectScript() { SetUpdateMask(engine::kWantsNone); }
+  // Takes its coin group from the pool; a main target also its baby and its two effects.
+  void Start() override;
 };

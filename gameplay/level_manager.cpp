@@ -3,7 +3,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
+#include "gameplay/master_level.h"
 
 using namespace engine;
 
@@ -14,6 +16,28 @@ void LevelManager::Start() {
   }
   int j = Random::Range(0, static_cast<int>(layoutList.size()));
   if (GameObject* layout = layoutList[static_cast<size_t>(j)].get()) layout->SetActive(true);
+}
+
+// Side prop i is a copy of the i-th template left after the babies took theirs, dropped at a
+// random point of the area and turned by a whole number of degrees.
+void LevelManager::spawner() {
+  Transform* center = centerAreaRandomSpawm.get();
+  if (!masterLevel || !center) {
+    Debug::Errorf("LevelManager '{}': no level set-up or side-prop area to fill", gameObject()->name);
+    return;
+  }
+  const auto& elements = masterLevel->elements;
+  for (int i = 0; i < 20; ++i) {
+    if (i >= static_cast<int>(elements.size()) || !elements[static_cast<size_t>(i)]) {
+      Debug::Errorf("LevelManager '{}': side prop {} has no template ({} left)", gameObject()->name, i, elements.size());
+      return;
+    }
+    float x = Random::Range(-size.x / 2.0f, size.x / 2.0f);
+    float z = Random::Range(-size.z / 2.0f, size.z / 2.0f);
+    int yaw = Random::Range(0, 360);
+    Instantiate(elements[static_cast<size_t>(i)].get(), center->position() + Vector3(x, 0.0f, z),
+                Quaternion::Euler(0.0f, static_cast<float>(yaw), 0.0f), center);
+  }
 }
 
 void LevelInfo::Start() {

@@ -3,6 +3,7 @@
 
 #include "app/hideseek/demo_scene.h"
 #include "engine/core/scene.h"
+#include "gameplay/game_scene.h"
 #include "screens/loader_scene.h"
 
 namespace hideseek {
@@ -10,9 +11,10 @@ namespace hideseek {
 void RegisterScenes() {
   engine::SceneManager::RegisterScene("Demo", BuildDemoScene);
   engine::SceneManager::RegisterScene(kLoaderScene, BuildLoaderScene);
+  RegisterGameScene();
 }
 
-// The loader becomes the first scene once "GameScene" is registered here.
-std::string FirstScene() { return "Demo"; }
+// The loader waits a moment, then loads "GameScene" in the background.
+std::string FirstScene() { return kLoaderScene; }
 
 }  // namespace hideseek

@@ -3,6 +3,7 @@
 #include "gameplay/templates/game_templates.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/colliders.h"
 #include "engine/core/templates.h"
 #include "gameplay/coin_list.h"
 #include "gameplay/destroyable_object_script.h"
@@ -57,7 +58,17 @@ GameObject* BuildProp(const PropData& p) {
   auto* prop = root->AddComponent<DestroyableObjectScript>();
   prop->ElementIcon = p.ElementIcon;
   prop->targetClass = TargetClass::SideTarget;
-  prop->part = BuildShapes("Model", p.part, root->transform());
+  // One box for the whole prop; the pieces of the model carry none.
+  std::vector<ShapeData> pieces = p.part;
+  for (ShapeData& s : pieces) s.collider = false;
+  prop->part = BuildShapes("Model", pieces, root->transform());
+  auto* box = root->AddComponent<BoxCollider>();
+  box->SetCenter(p.collider.position);
+  box->SetSize(p.collider.size);
+  prop->collider = box;
+  auto* rb = root->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  prop->rb = rb;
   return root;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/physics/colliders.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_object.h"
@@ -40,6 +41,13 @@ GameObject* BuildShape(const ShapeData& s, Transform* parent) {
   t->SetLocalScale(s.size);
   go->AddComponent<MeshFilter>()->SetSharedMesh(PrimitiveMesh(TypeOf(s.shape)));
   go->AddComponent<MeshRenderer>()->SetSharedMaterial(MaterialOf(s.color));
+  // The unit collider of the primitive; the object's scale sizes it. Without a rigid body up the
+  // hierarchy it is static.
+  if (s.collider) {
+    if (s.shape == "sphere") go->AddComponent<SphereCollider>();
+    else if (s.shape == "capsule" || s.shape == "cylinder") go->AddComponent<CapsuleCollider>();
+    else go->AddComponent<BoxCollider>();
+  }
   return go;
 }
 

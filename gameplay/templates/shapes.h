@@ -1,4 +1,5 @@
-// Solid pieces of models and maps as objects: a primitive mesh in the piece's colour.
+// Solid pieces of models and maps as objects: a primitive mesh in the piece's colour and, where
+// the piece has one, its collider.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,0 +1,257 @@
+// "GameScene": one level attempt. Objects are created in the order their creation steps must run:
+// the profile first (the controller reads it when it is created), then the services and pools,
+// the cameras, the player, the UI hub, the level set-up and the controller.
+#include "gameplay/game_scene.h"
+
+#include "engine/anim/animator.h"
+#include "engine/anim/controller.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/camera/camera.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/core/scene.h"
+#include "engine/core/templates.h"
+#include "engine/physics/colliders.h"
+#include "gameplay/character.h"
+#include "gameplay/data/game_data.h"
+#include "gameplay/data/scene_data.h"
+#include "gameplay/destroyable_object_script.h"
+#include "gameplay/game_controller1.h"
+#include "gameplay/helper.h"
+#include "gameplay/master_level.h"
+#include "gameplay/object_pooling.h"
+#include "gameplay/templates/game_templates.h"
+#include "gameplay/templates/shapes.h"
+#include "screens/game_play_ui.h"
+#include "screens/main_menu_panel.h"
+#include "screens/sfx_script.h"
+#include "screens/templates/ui_templates.h"
+#include "screens/ui_controller.h"
+#include "screens/ui_manager.h"
+#include "services/firebase_analytics_controller.h"
+
+using namespace engine;
+
+namespace {
+
+// The sound effects as headless content: silent clips of their length.
+struct Sound { const char* name; float seconds; };
+constexpr Sound kSounds[] = {{"WinSFX", 2.0f},      {"count321", 3.0f},  {"CoinPlus", 0.3f},
+                             {"RewardSFX", 1.0f},   {"CollectSFX", 0.5f}, {"BreakThings", 0.6f},
+                             {"BgMusic", 60.0f},    {"HitHammer", 0.3f},  {"HitSword", 0.3f}};
+
+std::shared_ptr<AudioClip> Clip(const char* name) { return AudioClip::Find(name); }
+
+void RegisterContent() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterGameTemplates(SceneAssets::Get());
+  RegisterUiTemplates();
+  for (const Sound& s : kSounds)
+    if (!AudioClip::Find(s.name)) AudioClip::Register(AudioClip::CreateSilent(s.name, s.seconds));
+}
+
+GameObject* Child(const std::string& name, GameObject* parent, bool active = true) {
+  GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
+  g->SetActive(active);
+  return g;
+}
+
+ObjectPooling* MakePool(const std::string& name, const PoolData& data, GameObject* parent) {
+  auto* pool = Child(name, parent)->AddComponent<ObjectPooling>();
+  pool->prefab = TemplateRef(data.prefab);
+  pool->numberSpawn = data.numberSpawn;
+  return pool;
+}
+
+VirtualCamera* MakeCamera(const std::string& name, int priority, Vector3 offset, bool active) {
+  GameObject* g = GameObject::Create(name);
+  auto* cam = g->AddComponent<VirtualCamera>();
+  cam->priority = priority;
+  cam->followOffset = offset;
+  g->SetActive(active);
+  return cam;
+}
+
+Character* BuildPlayer(const PlayerModelData& data) {
+  GameObject* player = GameObject::Create("Player");
+  player->tag = "Character";
+  player->transform()->SetPosition(data.position);
+  auto* rb = player->AddComponent<Rigidbody>();
+  rb->SetFreezeRotation(true);
+  auto* body = player->AddComponent<CapsuleCollider>();
+  body->SetCenter(Vector3(0, 0.6f, 0));
+  body->SetRadius(0.3f);
+  body->SetHeight(1.2f);
+  auto* c = player->AddComponent<Character>();
+  c->box = player->AddComponent<BoxCollider>();
+  c->box->SetCenter(Vector3(0, 0.5f, 0));
+  c->box->SetSize(Vector3(0.8f, 1.0f, 0.8f));
+  c->box->SetIsTrigger(true);  // solid once play starts
+
+  GameObject* model = BuildShapes("Model", data.body, player->transform());
+  for (const ShapeData& s : data.Diapers) c->Diapers.push_back(BuildShape(s, model->transform()));
+  for (const ShapeData& s : data.Hats) c->Hats.push_back(BuildShape(s, model->transform()));
+  for (auto* list : {&c->Diapers, &c->Hats})
+    for (auto& g : *list) g->SetActive(false);
+  auto* animator = player->AddComponent<Animator>();
+  animator->SetRuntimeAnimatorController(AnimatorController::Load("player"));
+  c->animator = animator;
+
+  GameObject* hand = Child("Hand", player);
+  hand->transform()->SetLocalPosition(Vector3(0.35f, 0.45f, 0.1f));
+  c->hand = hand->transform();
+  GameObject* follow = Child("CameraTarget", player);
+  follow->transform()->SetLocalPosition(Vector3(0, 0.8f, 0));
+  c->cameraFollowThis = follow->transform();
+
+  GameObject* hitBox = Child("HitBox", player, false);
+  hitBox->tag = "PlayerHitBoxSword";
+  hitBox->transform()->SetLocalPosition(Vector3(0, 0.5f, 0.9f));
+  auto* hit = hitBox->AddComponent<BoxCollider>();
+  hit->SetSize(Vector3(1.4f, 1.0f, 1.2f));
+  hit->SetIsTrigger(true);
+  c->hitCollison = hitBox;
+
+  GameObject* sight = Child("HitSight", player, false);
+  auto* sightZone = sight->AddComponent<SphereCollider>();
+  sightZone->SetRadius(1.5f);
+  sightZone->SetIsTrigger(true);
+  c->hitSight = sight;
+
+  GameObject* boxObject = Child("PlayerBox", player);
+  boxObject->tag = "Character";
+  auto* catchBox = boxObject->AddComponent<BoxCollider>();
+  catchBox->SetCenter(Vector3(0, 0.5f, 0));
+  catchBox->SetSize(Vector3(0.7f, 1.0f, 0.7f));
+  catchBox->SetIsTrigger(true);
+  c->playerBox = catchBox;
+  return c;
+}
+
+// The hub and its panels; each panel starts as the menu before play shows it.
+UIManager* BuildUi() {
+  GameObject* canvas = GameObject::Create("Canvas");
+  auto* hub = canvas->AddComponent<UIManager>();
+
+  GameObject* menu = Child("MainMenu", canvas);
+  auto* mm = menu->AddComponent<MainMenuPanel>();
+  mm->RateUsPanel = Child("RateUsPanel", menu, false);
+  mm->spinButton = Child("SpinButton", menu, false);
+  mm->skinButton = Child("SkinButton", menu, false);
+  hub->mainMenuPanel = mm;
+
+  GameObject* hudObject = Child("GamePlay", canvas, false);
+  auto* hud = hudObject->AddComponent<GamePlayUI>();
+  hud->InforImagerPerfabs = TemplateRef("TargetIcon");
+  hud->CoutDownPanel = Child("CoutDownPanel", hudObject, false);
+  hud->BoostGroup = Child("BoostGroup", hudObject);
+  hud->TargetHolder = Child("TargetHolder", hudObject, false);
+  hud->TargetPreview = Child("TargetPreview", menu);
+  hud->TimeLeft = Child("TimeLeft", hudObject, false);
+  hud->tutorialMove = Child("TutorialMove", hudObject, false);
+  hub->gameplayPanel = hud;
+
+  GameObject* win = Child("GameWin", canvas, false);
+  hub->gameWinPanel = win->AddComponent<GameWinPanel>();
+  hub->gameWinUI = win;
+  GameObject* over = Child("GameOver", canvas, false);
+  hub->gameOverPanel = over->AddComponent<GameOverPanel>();
+  hub->gameOverUI = over;
+  hub->statsPanel = Child("StatsPanel", canvas, false)->AddComponent<StatsPlayer>();
+  return hub;
+}
+
+}  // namespace
+
+void BuildGameScene() {
+  RegisterContent();
+  const SceneAssets& assets = SceneAssets::Get();
+  const GameSceneData& data = assets.scene;
+
+  GameObject::Create("Helper")->AddComponent<Helper>();
+  GameObject::Create("FirebaseAnalytics")->AddComponent<FirebaseAnalyticsController>();
+
+  GameObject* music = GameObject::Create("BgMusic");
+  auto* musicSource = music->AddComponent<AudioSource>();
+  musicSource->clip = Clip("BgMusic");
+  musicSource->loop = true;
+  musicSource->playOnAwake = false;
+  music->AddComponent<BgScript>();
+  GameObject* sfxObject = GameObject::Create("Sfx");
+  sfxObject->AddComponent<AudioSource>()->playOnAwake = false;
+  auto* sfx = sfxObject->AddComponent<SfxScript>();
+  sfx->WinSFX = Clip("WinSFX");
+  sfx->count321 = Clip("count321");
+  sfx->CoinPlus = Clip("CoinPlus");
+  sfx->RewardSFX = Clip("RewardSFX");
+  sfx->CollectSFX = Clip("CollectSFX");
+  sfx->BreakThings = Clip("BreakThings");
+  GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+
+  GameObject* poolHolder = GameObject::Create("PoolHolder");
+  GameObject* pools = GameObject::Create("Pools");
+  ObjectPooling* destroyTree = MakePool("destroyTree", data.destroyTree, pools);
+  ObjectPooling* coinGroup = MakePool("coinGroup", data.coinGroup, pools);
+  ObjectPooling* babyPool = MakePool("babyPool", data.babyPool, pools);
+  ObjectPooling* lightBolt = MakePool("VfxLightBolt", data.VfxLightBolt, pools);
+  ObjectPooling* smoke = MakePool("VfxSmoke", data.VfxSmoke, pools);
+
+  GameObject* mainCamera = GameObject::Create("Main Camera");
+  mainCamera->tag = "MainCamera";
+  mainCamera->AddComponent<Camera>();
+  mainCamera->AddComponent<CameraBrain>();
+  VirtualCamera* start = MakeCamera("CM_StartGame", 10, Vector3(0, 2.2f, 4.5f), true);
+  VirtualCamera* play = MakeCamera("CM_PlayGame", 11, Vector3(0, 16, -11), false);
+  VirtualCamera* end = MakeCamera("CM_EndGame", 12, Vector3(0, 2.5f, 5.5f), false);
+  VirtualCamera* cut = MakeCamera("CM_CutScene", 13, Vector3(0, 6, -14), false);
+  VirtualCamera* booster = MakeCamera("CM_CutSceneBooster", 14, Vector3(0, 6, -7), false);
+
+  Character* character = BuildPlayer(data.player);
+  for (VirtualCamera* cam : {start, play, end}) cam->lookAt = character->cameraFollowThis;
+  end->follow = character->cameraFollowThis;
+  cut->transform()->SetPosition(data.player.position + Vector3(0, 6, 4));
+  cut->lookAt = character->transform();
+
+  UIManager* hub = BuildUi();
+
+  auto* master = GameObject::Create("MasterLevel")->AddComponent<MasterLevel>();
+  master->levelData = &LevelDatas::Get();
+  for (const std::string& m : data.levelPerfabs) master->levelPerfabs.emplace_back(m);
+  for (const std::string& e : data.elements)
+    if (GameObject* t = Templates::Get(e)) master->elements.push_back(t->GetComponent<DestroyableObjectScript>());
+
+  GameObject* controllerObject = GameObject::Create("GameController");
+  auto* gc = controllerObject->AddComponent<GameController1>();
+  gc->uiManger = hub;
+  gc->masterLevel = master;
+  gc->sfxins = sfx;
+  gc->itemsData = &ItemScriptable::Get();
+  gc->TimeLine = GameObject::Create("TimeLine");
+  gc->TimeLine->SetActive(false);
+  gc->CutSceneBooster = GameObject::Create("CutSceneBooster");
+  gc->CutSceneBooster->SetActive(false);
+  gc->cameraStartGame = start;
+  gc->cameraPlayGame = play;
+  gc->cameraEndGame = end;
+  gc->cutSceneCam = cut;
+  gc->CutSceneBoosterCam = booster;
+  gc->player = character->gameObject();
+  gc->charactor = character;
+  gc->destroyTree = destroyTree;
+  gc->coinGroup = coinGroup;
+  gc->babyPool = babyPool;
+  gc->VfxLightBolt = lightBolt;
+  gc->VfxSmoke = smoke;
+  gc->poolHolder = poolHolder;
+  gc->HitFx = {Clip("HitHammer"), Clip("HitSword")};
+  gc->Hand = GameObject::Create("TutorialHand");
+  gc->Tut = GameObject::Create("Tutorial");
+  gc->Tut->SetActive(false);
+  gc->levelBossDisplayObject = GameObject::Create("LevelBossDisplay");
+  gc->levelBossDisplayObject->SetActive(false);
+}
+
+void RegisterGameScene() { SceneManager::RegisterScene("GameScene", BuildGameScene); }

@@ -1,0 +1,93 @@
+// The HUD's icons and level timer. The icon pop runs in real time, so a baby found while the time
+// scale is 0 still gets its mark; the check after it waits for game time.
+#include "screens/game_play_ui.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/tween/tween.h"
+#include "gameplay/character.h"
+#include "gameplay/destroyable_object_script.h"
+#include "gameplay/game_controller1.h"
+#include "gameplay/master_level.h"
+#include "screens/sfx_script.h"
+#include "screens/ui_manager.h"
+
+using namespace engine;
+
+namespace {
+GameObject* MakeIcon(GameObject* tpl, GameObject* hud, GameObject* holder) {
+  GameObject* copy = Instantiate(tpl, hud->transform()->position(), Quaternion::identity());
+  if (holder) copy->transform()->SetParent(holder->transform(), false);
+  if (auto* ui = copy->GetComponent<TargetUI>(); ui && ui->CompleteUI) ui->CompleteUI->SetActive(false);
+  return copy;
+}
+}  // namespace
+
+void GamePlayUI::GenUI(DestroyableObjectScript* destroy) {
+  GameObject* tpl = InforImagerPerfabs.get();
+  if (!tpl || !destroy) {
+    Debug::Errorf("GamePlayUI.GenUI: no icon template '{}'", InforImagerPerfabs.name);
+    return;
+  }
+  GameObject* icon = MakeIcon(tpl, gameObject(), TargetHolder.get());
+  destroy->uiPos = icon->transform();
+  MainTargetObject.push_back(icon->GetComponent<TargetUI>());
+  MakeIcon(tpl, gameObject(), TargetPreview.get());
+}
+
+void GamePlayUI::FoundATarget(int index) {
+  if (index < 0 || index >= static_cast<int>(MainTargetObject.size()) || !MainTargetObject[static_cast<size_t>(index)]) {
+    Debug::Errorf("GamePlayUI.FoundATarget: no icon {} (there are {})", index, MainTargetObject.size());
+    return;
+  }
+  TargetUI* icon = MainTargetObject[static_cast<size_t>(index)].get();
+  Transform* t = icon->transform();
+  Vector3 origin = t->localScale();
+  if (SfxScript::SFXins) SfxScript::SFXins->playSoundByScript(SfxScript::SFXins->CollectSFX);
+  Ref<TargetUI> iconRef = icon;
+  Tween::Scale(t, origin + Vector3(0.3f, 0.3f, 0.3f), 0.2f).SetUpdate(true).OnComplete([iconRef, origin] {
+    if (!iconRef) return;
+    Tween::Scale(iconRef->transform(), origin, 0.3f).SetUpdate(true).OnComplete([iconRef] {
+      if (!iconRef) return;
+      if (iconRef->CompleteUI) iconRef->CompleteUI->SetActive(true);
+      // The check belongs to the HUD object: while the HUD is hidden (after a win) it does not run.
+      GamePlayUI* hud = UIManager::Ins ? UIManager::Ins->gameplayPanel.get() : nullptr;
+      if (hud && hud->isActiveAndEnabled()) hud->StartCoroutine(hud->waitToCheck());
+    });
+  });
+}
+
+Routine GamePlayUI::waitToCheck() {
+  co_await WaitForSeconds(0.2f);
+  if (MasterLevel::Ins) MasterLevel::Ins->CheckLeftTarget();
+}
+
+Routine GamePlayUI::StarCountDown(int Time) {
+  Ref<GamePlayUI> self = this;
+  timer1 = static_cast<float>(Time);
+  for (;;) {
+    if (!(timer1 >= 0.0f)) {
+      GameController1* gc = GameController1::Ins.get();
+      if (!gc) co_return;
+      if (gc->levelType == LevelType::BonusLevel) {
+        gc->GameWin(false);
+      } else {
+        if (gc->charactor) gc->charactor->EndGame();
+        gc->GameOver();
+      }
+      co_return;
+    }
+    co_await WaitForSeconds(1.0f);
+    if (!self) co_return;
+    timer1 -= 1.0f;
+  }
+}
+
+void GamePlayUI::StartLevelTimer(Behaviour* owner, int Time) {
+  if (owner) levelTimer = owner->StartCoroutine(StarCountDown(Time));
+}
+
+void GamePlayUI::StopLevelTimer() {
+  if (auto s = levelTimer.state()) Engine::Current().StopRoutine(s);
+}

@@ -1,0 +1,30 @@
+// UIController, the base of the screen panels, and the panels that add nothing to it here.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/gameobject.h"
+
+class UIController : public engine::Behaviour {
+  HS_COMPONENT(UIController, engine::Behaviour)
+
+ public:
+  UIController() { SetUpdateMask(engine::kWantsNone); }
+  // Shows or hides the panel's own object.
+  void _SetActive(bool _isOn) { gameObject()->SetActive(_isOn); }
+};
+
+// The win screen; `winBoss` is set by the UI hub when it shows it.
+class GameWinPanel : public UIController {
+  HS_COMPONENT(GameWinPanel, UIController)
+
+ public:
+  bool winBoss = false;
+};
+
+class GameOverPanel : public UIController {
+  HS_COMPONENT(GameOverPanel, UIController)
+};
+
+// The upgrades panel, shown from the second level on.
+class StatsPlayer : public UIController {
+  HS_COMPONENT(StatsPlayer, UIController)
+};

@@ -1,0 +1,118 @@
+// The hub's coin counter, start countdown and end panels.
+#include "screens/ui_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/physics/colliders.h"
+#include "engine/prefs/prefs.h"
+#include "gameplay/character.h"
+#include "gameplay/destroyable_object_script.h"
+#include "gameplay/game_controller1.h"
+#include "gameplay/master_level.h"
+#include "screens/countdown_text.h"
+#include "screens/game_play_ui.h"
+#include "screens/main_menu_panel.h"
+#include "screens/sfx_script.h"
+#include "screens/ui_controller.h"
+
+using namespace engine;
+
+void UIManager::Init() {
+  if (statsPanel) statsPanel->gameObject()->SetActive(PlayerPrefs::GetInt("Level", 0) != 0);
+}
+
+int UIManager::Coin() const { return PlayerPrefs::GetInt("Coin", 0); }
+
+void UIManager::UpdateCoin(int amount) { PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin", 0) + amount); }
+
+void UIManager::CountEarnedCoinReward(int amount) {
+  StartCount(amount, [] {
+    if (SfxScript::SFXins) SfxScript::SFXins->playSoundByScript(SfxScript::SFXins->RewardSFX);
+  });
+}
+
+void UIManager::CountEarnedCoinPickUp(int amount) { StartCount(amount, {}); }
+
+void UIManager::CounterCoinText(int amount, std::function<void()> completeCounter) {
+  StartCount(amount, std::move(completeCounter));
+}
+
+void UIManager::StartCount(int amount, std::function<void()> completeCounter) {
+  // A replaced count keeps the coins it stored and never runs its completion.
+  if (CountingRoutine) StopCoroutine(CountingRoutine);
+  CountingRoutine = StartCoroutine(CountText(amount, std::move(completeCounter)));
+}
+
+Routine UIManager::CountText(int amount, std::function<void()> completeCounter) {
+  Debug::Logf("{}", amount);
+  int old = PlayerPrefs::GetInt("Coin", 0);
+  PlayerPrefs::SetInt("Coin", old + amount);
+  int target = PlayerPrefs::GetInt("Coin", 0);
+  while (old < target) {
+    old = std::min(target, old + 10);
+    co_await WaitForSeconds(1e-7f);
+  }
+  if (completeCounter) completeCounter();
+}
+
+void UIManager::LoadUI(bool overUI, bool winUI, bool /*mainLobby*/) {
+  if (gameOverPanel) gameOverPanel->gameObject()->SetActive(overUI);
+  if (gameWinPanel) gameWinPanel->gameObject()->SetActive(winUI);
+}
+
+Routine UIManager::GameOverSceen() {
+  Ref<UIManager> self = this;
+  co_await WaitForSeconds(1.0f);
+  if (self && self->gameOverPanel) self->gameOverPanel->gameObject()->SetActive(true);
+}
+
+void UIManager::ReviceUI() {
+  if (gameOverPanel) gameOverPanel->gameObject()->SetActive(false);
+}
+
+void UIManager::GameWinUIHandle(bool winBoss) {
+  ++levelNext;
+  PlayerPrefs::SetInt("levelNext", levelNext);
+  if (gameWinUI) gameWinUI->SetActive(true);
+  if (gameWinPanel) gameWinPanel->winBoss = winBoss;
+  if (SfxScript::SFXins) SfxScript::SFXins->playSoundByScript(SfxScript::SFXins->WinSFX);
+  if (BgScript::ins && BgScript::ins->Audio) BgScript::ins->Audio->Pause();
+}
+
+Routine UIManager::StartingIn3() {
+  Ref<UIManager> self = this;
+  Ref<GameController1> gc = GameController1::Ins;
+  if (!gc) co_return;
+  LevelData* data = MasterLevel::Ins ? MasterLevel::Ins->currentLevelData : nullptr;
+  GamePlayUI* hud = gameplayPanel.get();
+  const LevelType type = gc->levelType;
+  if (type == LevelType::BonusLevel && hud && hud->BoostGroup) hud->BoostGroup->SetActive(false);
+  int c = 4;
+  if (hud && hud->CoutDownPanel) hud->CoutDownPanel->SetActive(true);
+  text = GoalText(type, data ? data->TimePlayHard : 0, text);
+  while (c > 1) {
+    --c;
+    co_await WaitForSeconds(1.0f);
+    if (!self || !gc) co_return;
+  }
+  hud = self->gameplayPanel.get();
+  if (gc->TimeLine) gc->TimeLine->SetActive(false);
+  Character* player = gc->charactor.get();
+  if (player && player->hitSight) player->hitSight->SetActive(true);
+  gc->GameStage = GameStage::InGame;
+  gc->startTime = Time::time();
+  if (player && player->box) player->box->SetIsTrigger(false);
+  if (MasterLevel::Ins)
+    for (auto& prop : MasterLevel::Ins->targetList)
+      if (prop && prop->arrow) prop->arrow->SetEnabled(true);
+  if (type != LevelType::BonusLevel && hud && hud->TargetHolder) hud->TargetHolder->SetActive(true);
+  if (hud && data && (type == LevelType::BonusLevel || type == LevelType::HardLevel)) {
+    Debug::Log(type == LevelType::BonusLevel ? "Bonus Level" : "Hard Level");
+    if (hud->TimeLeft) hud->TimeLeft->SetActive(true);
+    hud->StartLevelTimer(self.get(), type == LevelType::BonusLevel ? data->TimePlayBonusLevel : data->TimePlayHard);
+  }
+  if (hud && hud->CoutDownPanel) hud->CoutDownPanel->SetActive(false);
+  if (hud && hud->tutorialMove) hud->tutorialMove->SetActive(false);
+}

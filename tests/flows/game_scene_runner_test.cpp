@@ -1,0 +1,86 @@
+// The game executable from a fresh data directory: the loader opens "GameScene", which reaches the
+// lobby and stores the first-run keys once; a Home key in the lobby wins nothing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<json> RunGame(const std::string& args, int* code) {
+  std::string cmd = std::string(HS_BINARY_DIR) + "/hideseek " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *code = p ? WEXITSTATUS(pclose(p)) : -1;
+  std::vector<json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(json::parse(line, nullptr, false));
+  return lines;
+}
+
+std::string FreshDir() {
+  std::string d = std::string(HS_BINARY_DIR) + "/game_scene_runner/" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::remove_all(d);
+  std::filesystem::create_directories(d);
+  return d;
+}
+
+const json* Find(const std::vector<json>& lines, const std::string& type, const std::string& field, const json& value) {
+  for (auto& l : lines)
+    if (l.value("type", "") == type && l.contains(field) && l[field] == value) return &l;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(GameSceneRunner, FreshDataDirectoryReachesTheLobbyAndStoresTheFirstRunKeys) {
+  std::string dir = FreshDir();
+  int code = 0;
+  auto first = RunGame("--headless --frames 90 --trace - --data-dir " + dir, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_NE(Find(first, "scene", "name", "Loader"), nullptr);
+  const json* scene = Find(first, "scene", "name", "GameScene");
+  ASSERT_NE(scene, nullptr);
+  const json* lobby = Find(first, "stage", "value", "Lobby");
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_EQ((*lobby)["frame"], (*scene)["frame"].get<int>() + 1) << "on the scene's first frame";
+  for (auto [key, value] : {std::pair<const char*, int>{"Skin0", 0}, {"item0", 1}, {"skin0", 1}, {"isNull", 1}})
+    EXPECT_NE(Find(first, "pref", "key", key), nullptr) << key;
+  EXPECT_EQ((*Find(first, "pref", "key", "Skin0"))["value"], 0);
+  const json* firstPlay = Find(first, "pref", "key", "FirstTimePlay");
+  ASSERT_NE(firstPlay, nullptr);
+  EXPECT_GT((*firstPlay)["value"].get<double>(), 7.0e8);
+  EXPECT_EQ(Find(first, "stage", "value", "InGame"), nullptr) << "play waits for the role choice";
+
+  // The second start keeps them: nothing of the first run is written again.
+  auto second = RunGame("--headless --frames 30 --trace - --data-dir " + dir, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_NE(Find(second, "stage", "value", "Lobby"), nullptr);
+  for (const char* key : {"Skin0", "item0", "skin0", "isNull", "FirstTimePlay"})
+    EXPECT_EQ(Find(second, "pref", "key", key), nullptr) << key;
+}
+
+TEST(GameSceneRunner, HomeInTheLobbyWinsNothing) {
+  std::string dir = FreshDir();
+  std::ofstream(dir + "/script.json") << R"({"events":[{"frame":60,"do":"key","key":"Home"},
+                                                       {"frame":80,"do":"key","key":"Insert"}]})";
+  int code = 0;
+  auto lines = RunGame("--headless --frames 200 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(Find(lines, "pref", "key", "Level"), nullptr);
+  EXPECT_EQ(Find(lines, "stage", "value", "EndGame"), nullptr);
+  const json* coins = Find(lines, "pref", "value", 10000);
+  ASSERT_NE(coins, nullptr) << "Insert adds 10,000 coins";
+  EXPECT_EQ((*coins)["key"], "Coin");
+}
