@@ -424,26 +424,23 @@ void Engine::BuildTemplates(const std::function<void()>& builder) {
   buildingTemplates_ = prev;
 }
 
-void Engine::SendApplicationPause(bool paused) {
+template <class F>
+void Engine::ForEachAwakeBehaviour(F&& f) {
   for (Scene* s : {active_.get(), persistent_.get()})
     for (size_t i = 0; i < s->objects_.size(); ++i) {
       GameObject* g = s->objects_[i].get();
       if (!g->activeInHierarchy_) continue;
       for (size_t k = 0; k < g->components_.size(); ++k)
-        if (auto* b = dynamic_cast<Behaviour*>(g->components_[k].get()); b && b->enabled_ && b->awoken_)
-          b->OnApplicationPause(paused);
+        if (auto* b = dynamic_cast<Behaviour*>(g->components_[k].get()); b && b->enabled_ && b->awoken_) f(*b);
     }
 }
 
+void Engine::SendApplicationPause(bool paused) {
+  ForEachAwakeBehaviour([paused](Behaviour& b) { b.OnApplicationPause(paused); });
+}
+
 void Engine::SendApplicationFocus(bool focused) {
-  for (Scene* s : {active_.get(), persistent_.get()})
-    for (size_t i = 0; i < s->objects_.size(); ++i) {
-      GameObject* g = s->objects_[i].get();
-      if (!g->activeInHierarchy_) continue;
-      for (size_t k = 0; k < g->components_.size(); ++k)
-        if (auto* b = dynamic_cast<Behaviour*>(g->components_[k].get()); b && b->enabled_ && b->awoken_)
-          b->OnApplicationFocus(focused);
-    }
+  ForEachAwakeBehaviour([focused](Behaviour& b) { b.OnApplicationFocus(focused); });
 }
 
 // ---------------------------------------------------------------- delayed calls

@@ -154,6 +154,8 @@ class Engine {
   void DoLoad(const std::string& name);
   void Compact(std::vector<Behaviour*>& list, int Behaviour::*index);
   void DestroyTree(GameObject* go, bool callbacks);
+  template <class F>
+  void ForEachAwakeBehaviour(F&& f);
 
   std::unique_ptr<Scene> active_, templates_, persistent_;
   Scene* building_ = nullptr;
