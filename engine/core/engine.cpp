@@ -44,15 +44,22 @@ Engine& Engine::Current() { return *g_current; }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
 int Engine::AddHook(Phase phase, std::function<void()> fn, int order) {
-  auto& list = hooks_[static_cast<int>(phase)];
   int id = nextHookId_++;
   Hook h{id, order, std::move(fn)};
+  if (runningPhase_ == static_cast<int>(phase)) {
+    // The phase is being walked: the new hook joins after the walk (and runs from the next frame).
+    pendingHooks_.push_back({phase, std::move(h)});
+    return id;
+  }
+  auto& list = hooks_[static_cast<int>(phase)];
   auto pos = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& x) { return o < x.order; });
   list.insert(pos, std::move(h));
   return id;
 }
 
 void Engine::RemoveHook(int id) {
+  for (auto& p : pendingHooks_)
+    if (p.second.id == id) p.second.fn = nullptr;
   for (auto& list : hooks_)
     for (auto it = list.begin(); it != list.end(); ++it)
       if (it->id == id) { it->fn = nullptr; return; }
@@ -60,9 +67,23 @@ void Engine::RemoveHook(int id) {
 
 void Engine::RunHooks(Phase p) {
   auto& list = hooks_[static_cast<int>(p)];
+  int prev = runningPhase_;
+  runningPhase_ = static_cast<int>(p);
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].fn) list[i].fn();
+  runningPhase_ = prev;
   list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }), list.end());
+  if (!pendingHooks_.empty()) {
+    auto pending = std::move(pendingHooks_);
+    pendingHooks_.clear();
+    for (auto& [phase, h] : pending) {
+      if (!h.fn) continue;
+      auto& target = hooks_[static_cast<int>(phase)];
+      auto pos = std::upper_bound(target.begin(), target.end(), h.order,
+                                  [](int o, const Hook& x) { return o < x.order; });
+      target.insert(pos, std::move(h));
+    }
+  }
 }
 
 // ---------------------------------------------------------------- frame

@@ -178,6 +178,8 @@ class Engine {
 
   struct Hook { int id; int order; std::function<void()> fn; };
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
+  std::vector<std::pair<Phase, Hook>> pendingHooks_;
+  int runningPhase_ = -1;
   int nextHookId_ = 1;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::type_index> serviceOrder_;

@@ -86,3 +86,21 @@ TEST(Singleton, SecondCopyDestroysItselfAndKeptOneSurvivesLoads) {
   EXPECT_EQ(Keeper::Instance(), first.get());
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("Untagged").size(), 1u);  // the duplicate is gone
 }
+
+TEST(Hooks, AddedWhileTheirPhaseRunsJoinFromTheNextFrameInOrder) {
+  Engine engine;
+  std::vector<std::string> order;
+  engine.AddHook(Phase::AfterUpdate, [&] {
+    order.push_back("a");
+    static bool once = false;
+    if (!once) {
+      once = true;
+      engine.AddHook(Phase::AfterUpdate, [&] { order.push_back("early"); }, -5);
+      for (int i = 0; i < 20; ++i) engine.AddHook(Phase::AfterUpdate, [] {}, 1);  // would reallocate the list
+    }
+  });
+  engine.Frame(1 / 60.0f);
+  EXPECT_EQ(order, (std::vector<std::string>{"a"}));
+  engine.Frame(1 / 60.0f);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "early", "a"}));
+}
