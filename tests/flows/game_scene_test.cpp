@@ -1,0 +1,340 @@
+// Whole "GameScene" runs driven frame by frame with scripted keys: the lobby a fresh store
+// reaches, the routes to a win, the debug keys, the one-time gifts and prompts, bonus rewards and
+// the stored equipment. The role choice and the intro, which start play, stand in as a direct
+// call of DoneSelectRole; a found baby as the level set-up's CompleteFoundTarget.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/trace.h"
+#include "engine/input/input_script.h"
+#include "engine/prefs/prefs.h"
+#include "gameplay/character.h"
+#include "gameplay/destroyable_object_script.h"
+#include "gameplay/game_controller1.h"
+#include "gameplay/game_scene.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/master_level.h"
+#include "gameplay/object_pooling.h"
+#include "gameplay/parents/parent_controller.h"
+#include "gameplay/weapon_position.h"
+#include "screens/game_play_ui.h"
+#include "screens/main_menu_panel.h"
+#include "screens/ui_controller.h"
+#include "screens/ui_manager.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct GameSceneFlow : ::testing::Test {
+  std::unique_ptr<Engine> engine;
+  std::vector<json> trace;
+
+  static void Listen(const json& line, void* self) { static_cast<GameSceneFlow*>(self)->trace.push_back(line); }
+
+  void SetUp() override {
+    Debug::SetConsoleEnabled(false);
+    PlayerPrefs::DeleteAll();
+    Trace::SetListener(&Listen, this);
+  }
+  void TearDown() override {
+    engine.reset();
+    Trace::SetListener(nullptr, nullptr);
+    Debug::SetConsoleEnabled(true);
+  }
+
+  // A new process-like start of "GameScene" with these stored ints, through its first frame.
+  void Launch(std::initializer_list<std::pair<const char*, int>> prefs = {}, int seed = 7) {
+    engine.reset();
+    trace.clear();
+    for (auto& [k, v] : prefs) PlayerPrefs::SetInt(k, v);
+    engine = std::make_unique<Engine>();
+    Random::InitState(seed);
+    RegisterGameScene();
+    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
+    engine->Frame(kDt);
+  }
+  void Seconds(float s) { engine->RunSeconds(s, kDt); }
+  // Keys pressed `after` frames from now, through the headless input script.
+  void Key(const char* key, int after = 1) {
+    std::string error;
+    std::string text = R"({"events":[{"frame":)" + std::to_string(engine->frameCount + after) + R"(,"do":"key","key":")" +
+                       key + R"("}]})";
+    auto script = InputScript::Parse(text, "flow", &error);
+    ASSERT_TRUE(script) << error;
+    InputScript::Install(std::move(script));
+    engine->Run(after + 2, kDt);
+  }
+  // The level starts as the role choice or the intro would start it: the 3-2-1, then play.
+  void Play() {
+    hub()->gameplayPanel->_SetActive(true);
+    gc()->DoneSelectRole();
+    Seconds(3.1f);
+    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
+  }
+  // Every hidden baby found, as the found step of a broken prop reports it.
+  void FindAll() {
+    for (auto prop : std::vector<Ref<DestroyableObjectScript>>(master()->targetList))
+      master()->CompleteFoundTarget(prop.get(), prop->id);
+  }
+
+  GameController1* gc() const { return GameController1::Ins.get(); }
+  MasterLevel* master() const { return MasterLevel::Ins.get(); }
+  UIManager* hub() const { return UIManager::Ins.get(); }
+  int Stored(const char* key, int def = 0) const { return PlayerPrefs::GetInt(key, def); }
+  int Count(const std::string& type, const std::string& field, const std::string& value) const {
+    int n = 0;
+    for (auto& l : trace)
+      if (l.value("type", "") == type && l.contains(field) && l[field] == value) ++n;
+    return n;
+  }
+};
+
+TEST_F(GameSceneFlow, FreshStoreReachesLobbyWithTheLevelBuilt) {
+  Launch();
+  engine->Run(2, kDt);  // the props' own first frames
+  EXPECT_EQ(gc()->GameStage, GameStage::Lobby);
+  EXPECT_EQ(Count("stage", "value", "Lobby"), 1);
+
+  // The map with one layout shown.
+  LevelManager* lm = master()->currentLevelManager.get();
+  ASSERT_NE(lm, nullptr);
+  EXPECT_TRUE(lm->gameObject()->activeInHierarchy());
+  int layouts = 0;
+  for (auto& l : lm->layoutList) layouts += l->activeSelf() ? 1 : 0;
+  EXPECT_EQ(layouts, 1);
+
+  // Level 0 hides one baby: lined up for the intro inside the hidden group, with its HUD icon.
+  ASSERT_EQ(master()->targetList.size(), 1u);
+  DestroyableObjectScript* baby = master()->targetList[0].get();
+  EXPECT_EQ(baby->transform()->position(), lm->CutScenePos[0]->position());
+  EXPECT_FALSE(lm->HideGroup->activeSelf());
+  EXPECT_FALSE(baby->part->activeSelf());
+  EXPECT_EQ(hub()->gameplayPanel->MainTargetObject.size(), 1u);
+
+  // Mom at the post of the drawn spot, facing the player.
+  ASSERT_EQ(gc()->parentsController.size(), 1u);
+  ParentController* mom = gc()->parentsController[0].get();
+  EXPECT_EQ(mom->parentRole, ParentRole::Mom);
+  EXPECT_EQ(mom->waitPos.get(), lm->ParentPos[static_cast<size_t>(master()->hideIndex[0])].get());
+  EXPECT_EQ(mom->transform()->position(), mom->waitPos->position());
+
+  // Twenty side props, each with its coin group from the pool.
+  ASSERT_EQ(lm->centerAreaRandomSpawm->childCount(), 20);
+  for (Transform* t : lm->centerAreaRandomSpawm->children()) {
+    auto* prop = t->gameObject()->GetComponent<DestroyableObjectScript>();
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(prop->targetClass, TargetClass::SideTarget);
+    EXPECT_FALSE(prop->CoinShow.empty());
+  }
+  EXPECT_EQ(gc()->coinGroup->copies().size(), 30u) << "20 groups handed out without growing";
+
+  // First-run keys.
+  EXPECT_EQ(Stored("Skin0", -1), 0);
+  EXPECT_EQ(Stored("item0"), 1);
+  EXPECT_EQ(Stored("skin0"), 1);
+  EXPECT_EQ(Stored("isNull"), 1);
+  float firstPlay = PlayerPrefs::GetFloat("FirstTimePlay", 0.0f);
+  EXPECT_GT(firstPlay, 7.0e8f) << "seconds since 2000";
+
+  // The stored equipment: weapon 0 in the hand at its offset, diaper 0, no hat.
+  ASSERT_TRUE(gc()->Weapon);
+  EXPECT_EQ(gc()->Weapon->name, "Weapon_Hammer(Clone)");
+  EXPECT_EQ(gc()->Weapon->transform()->parent(), gc()->charactor->hand.get());
+  EXPECT_TRUE(gc()->charactor->Diapers[0]->activeSelf());
+  for (auto& h : gc()->charactor->Hats) EXPECT_FALSE(h->activeSelf());
+
+  // A reload keeps the first-play time.
+  gc()->RetryLevel();
+  Seconds(0.6f);
+  EXPECT_EQ(Count("scene", "name", "GameScene"), 2);
+  EXPECT_EQ(PlayerPrefs::GetFloat("FirstTimePlay", 0.0f), firstPlay);
+}
+
+TEST_F(GameSceneFlow, BothRoutesToTheWinRaiseTheLevelOnce) {
+  Launch({{"Level", 3}});  // two babies
+  ASSERT_EQ(master()->targetList.size(), 2u);
+  Play();
+  FindAll();
+  engine->Frame(kDt);  // the physics step after the list emptied wins
+  EXPECT_EQ(gc()->GameStage, GameStage::EndGame);
+  EXPECT_EQ(Stored("Level"), 4);
+  Seconds(1.0f);  // the icons pop in real time and get their marks; the HUD is hidden by the win
+  for (auto& icon : hub()->gameplayPanel->MainTargetObject) EXPECT_TRUE(icon->CompleteUI->activeSelf());
+  EXPECT_FALSE(hub()->gameplayPanel->gameObject()->activeSelf());
+  master()->CheckLeftTarget();  // the HUD's route, late: the stage is over
+  Key("Home");
+  Seconds(2.0f);
+  EXPECT_EQ(Stored("Level"), 4);
+  EXPECT_EQ(Count("stage", "value", "EndGame"), 1);
+  EXPECT_EQ(Count("analytics", "event", "level_win"), 1);
+  EXPECT_TRUE(hub()->gameWinUI->activeSelf());
+  EXPECT_FALSE(hub()->gameOverUI) << "a won level has no game-over screen";
+}
+
+TEST_F(GameSceneFlow, HomeWinsOnlyInPlay) {
+  struct Case { const char* name; int stage; int levelAfter; };  // stage: 0 Lobby, 1 play, 3 after a loss
+  for (Case c : {Case{"lobby", 0, 2}, Case{"in play", 1, 3}, Case{"after a loss", 3, 2}}) {
+    Launch({{"Level", 2}});
+    if (c.stage >= 1) Play();
+    if (c.stage == 3) gc()->GameOver();
+    Key("Home");
+    EXPECT_EQ(Stored("Level"), c.levelAfter) << c.name;
+    EXPECT_EQ(gc()->isGameWin, c.stage == 1) << c.name;
+    EXPECT_EQ(gc()->GameStage, c.stage == 0 ? GameStage::Lobby : GameStage::EndGame) << c.name;
+    EXPECT_FALSE(gc()->charactor->hitSight->activeSelf()) << c.name;  // hidden on every Home
+  }
+}
+
+TEST_F(GameSceneFlow, TutorialGiftOnlyAtTheSecondLevelOnce) {
+  struct Case { int level, finishTut, coinsAfter; bool tut; };
+  for (Case c : {Case{1, 0, 600, true}, Case{1, 1, 100, false}, Case{0, 0, 100, false}, Case{2, 0, 100, false}}) {
+    Launch({{"Level", c.level}, {"finishTut", c.finishTut}, {"Coin", 100}});
+    EXPECT_EQ(Stored("Coin"), c.coinsAfter) << c.level << "/" << c.finishTut;
+    EXPECT_EQ(gc()->Tut->activeSelf(), c.tut);
+    EXPECT_EQ(Stored("finishTut"), c.tut ? 1 : c.finishTut);
+    EXPECT_EQ(gc()->Hand->activeSelf(), c.level < 2);
+  }
+}
+
+TEST_F(GameSceneFlow, RatePromptOnlyAtTheSeventhLevelOnce) {
+  struct Case { int level, showedRate; bool shown; };
+  for (Case c : {Case{6, 0, true}, Case{6, 1, false}, Case{5, 0, false}, Case{7, 0, false}, Case{1, 0, false}}) {
+    Launch({{"Level", c.level}, {"ShowedRate", c.showedRate}});
+    EXPECT_EQ(hub()->mainMenuPanel->RateUsPanel->activeSelf(), c.shown) << c.level << "/" << c.showedRate;
+    EXPECT_EQ(Stored("ShowedRate"), c.shown ? 1 : c.showedRate);
+    if (c.shown) {
+      EXPECT_EQ(hub()->NumberOfStartRate, 5);
+    }
+    // The spin and skin buttons appear from the second level on.
+    EXPECT_EQ(hub()->mainMenuPanel->spinButton->activeSelf(), c.level >= 1);
+  }
+}
+
+TEST_F(GameSceneFlow, BonusLevelPaysTheCoinsPickedUp) {
+  LevelData& bonus = LevelDatas::Get().At(7);
+  ASSERT_EQ(bonus.levelType, LevelType::BonusLevel);
+  const int authored = bonus.reward;
+
+  // Won by Home: the reward becomes the coins of this attempt.
+  Launch({{"Level", 7}});
+  EXPECT_TRUE(master()->targetList.empty());
+  EXPECT_TRUE(gc()->parentsController.empty());
+  Play();
+  gc()->CoinTaken = 40;  // four coins picked up
+  Seconds(1.0f);
+  EXPECT_EQ(gc()->GameStage, GameStage::InGame) << "an empty target list does not win a bonus level";
+  Key("Home");
+  EXPECT_EQ(bonus.reward, 40);
+  EXPECT_EQ(Stored("Level"), 8);
+
+  // Played again in the same process: it starts from that value; the timer's end wins it.
+  Launch({{"Level", 7}});
+  EXPECT_EQ(master()->currentLevelData->reward, 40);
+  Play();
+  gc()->CoinTaken = 20;
+  Seconds(static_cast<float>(bonus.TimePlayBonusLevel) - 0.5f);
+  EXPECT_EQ(gc()->GameStage, GameStage::InGame);
+  Seconds(2.0f);  // the timer ends one second after it shows 0
+  EXPECT_EQ(gc()->GameStage, GameStage::EndGame);
+  EXPECT_TRUE(gc()->isGameWin);
+  EXPECT_EQ(bonus.reward, 20);
+  EXPECT_EQ(Count("analytics", "event", "level_lose"), 0);
+  bonus.reward = authored;
+}
+
+TEST_F(GameSceneFlow, HardLevelWonWithTimeLeftIsNeverLost) {
+  Launch({{"Level", 4}});
+  ASSERT_EQ(gc()->levelType, LevelType::HardLevel);
+  Play();
+  FindAll();
+  Seconds(static_cast<float>(master()->currentLevelData->TimePlayHard) + 5.0f);
+  EXPECT_TRUE(gc()->isGameWin);
+  EXPECT_EQ(Count("analytics", "event", "level_lose"), 0);
+  EXPECT_EQ(Count("stage", "value", "EndGame"), 1);
+}
+
+TEST_F(GameSceneFlow, HardLevelTimerLosesAndKeepsRunningAfterACatch) {
+  Launch({{"Level", 4}});
+  Play();
+  // A catch ends the attempt but not the timer: its end runs the loss again.
+  gc()->Catched = true;
+  gc()->GameOver();
+  Seconds(1.2f);
+  EXPECT_TRUE(hub()->gameOverPanel->gameObject()->activeSelf());
+  Seconds(static_cast<float>(master()->currentLevelData->TimePlayHard));
+  EXPECT_EQ(Count("analytics", "event", "level_lose"), 2);
+  EXPECT_EQ(Stored("Level"), 4);
+}
+
+TEST_F(GameSceneFlow, StoredEquipmentAcrossTheCatalogueLists) {
+  struct Case { int type, index; const char* model; int hat; const char* hatModel; };
+  // Weapon ids run over both kinds (4 hammers, then swords); hat ids follow the 8 diapers.
+  for (Case c : {Case{0, 0, "Weapon_Hammer", -1, nullptr}, Case{0, 3, "Weapon_Axe", 8, "hat_cap"},
+                 Case{1, 4, "Weapon_Sword", 11, "hat_cowboy"}, Case{1, 6, "Weapon_Saber", 5, nullptr}}) {
+    Launch({{"WeaponType", c.type}, {"WeaponIndex", c.index}, {"Skin1", c.hat}, {"Skin0", 2}});
+    ASSERT_TRUE(gc()->Weapon) << c.model;
+    EXPECT_EQ(gc()->Weapon->name, std::string(c.model) + "(Clone)");
+    EXPECT_EQ(gc()->currentWeapon->id, c.index);
+    EXPECT_EQ(gc()->Weapon->transform()->localPosition(),
+              gc()->Weapon->GetComponent<weaponPosition>()->weaponPositionLocation);
+    std::string shownHat;
+    for (auto& h : gc()->charactor->Hats)
+      if (h->activeSelf()) shownHat = h->name;
+    EXPECT_EQ(shownHat, c.hatModel ? c.hatModel : "") << "Skin1 = " << c.hat;
+    EXPECT_TRUE(gc()->charactor->Diapers[2]->activeSelf());
+  }
+
+  // A lent weapon lasts for the attempt and is never marked owned.
+  Launch({{"WeaponType", 0}, {"WeaponIndex", 1}});
+  gc()->ChangeWeapon(1, 5, true);
+  engine->Frame(kDt);
+  EXPECT_EQ(gc()->Weapon->name, "Weapon_Katana(Clone)");
+  EXPECT_EQ(gc()->charactor->hand->childCount(), 1) << "the old model is gone at the end of the frame";
+  EXPECT_EQ(Stored("item5"), 0);
+  gc()->RetryLevel();
+  Seconds(0.6f);
+  EXPECT_EQ(gc()->Weapon->name, "Weapon_Mallet(Clone)");
+
+  // A kept change: the caller stores the choice, the change marks it owned.
+  PlayerPrefs::SetInt("WeaponType", 1);
+  PlayerPrefs::SetInt("WeaponIndex", 6);
+  gc()->ChangeWeapon(-1, -1, false);
+  EXPECT_EQ(gc()->Weapon->name, "Weapon_Saber(Clone)");
+  EXPECT_EQ(Stored("item6"), 1);
+}
+
+TEST_F(GameSceneFlow, StatBoostsLastForTheAttempt) {
+  Launch();
+  for (int i = 0; i < 3; ++i) gc()->UpdateStatusOfPlayer("Size", 0);
+  gc()->UpdateStatusOfPlayer("MoveSpeed", 0);
+  gc()->UpdateStatusOfPlayer("MoveSpeed", 0);
+  gc()->UpdateStatusOfPlayer("AttackSpeed", 0);
+  gc()->UpdateStatusOfPlayer("Jump", 0);
+  EXPECT_EQ(gc()->player->transform()->localScale(), Vector3(8, 8, 8));
+  EXPECT_FLOAT_EQ(gc()->charactor->moveSpeed, 8.0f * 1.5f * 1.5f);
+  EXPECT_FLOAT_EQ(gc()->charactor->attackSpeed, 4.0f);
+  gc()->RetryLevel();
+  Seconds(0.6f);
+  EXPECT_EQ(gc()->player->transform()->localScale(), Vector3(1, 1, 1));
+  EXPECT_FLOAT_EQ(gc()->charactor->moveSpeed, 8.0f);
+}
+
+TEST_F(GameSceneFlow, DeleteWipesTheStoreAndInsertAddsCoins) {
+  Launch({{"Coin", 5}, {"Level", 3}});
+  Key("Insert");
+  EXPECT_EQ(Stored("Coin"), 10005);
+  Key("Delete");
+  EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("isNull"));
+  EXPECT_EQ(Stored("Coin"), 0);
+}
+
+}  // namespace
