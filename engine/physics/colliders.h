@@ -102,6 +102,7 @@ class Collider : public Behaviour {
   friend class PhysicsSystem;
   friend class Rigidbody;
   BodyDesc Describe() const;
+  bool IsPrimaryCollider() const;
   bool isTrigger_ = false;
   Vector3 center_;
   PhysicsBodyId body_ = kNoBody;

@@ -75,7 +75,7 @@ void PhysicsSystem::SyncTransforms() {
     if (t->version() == c->syncedVersion_) continue;
     c->syncedVersion_ = t->version();
     Rigidbody* rb = c->attachedRigidbody();
-    if (rb && rb->isKinematic() && rb->gameObject() == c->gameObject())
+    if (rb && rb->gameObject() == c->gameObject() && (rb->isKinematic() || !c->IsPrimaryCollider()))
       world_.MovePose(c->body_, t->position(), t->rotation());
     else
       world_.SetPose(c->body_, t->position(), t->rotation(), t->lossyScale());
@@ -99,7 +99,7 @@ void PhysicsSystem::Step() {
     Collider* c = ref.get();
     if (!c || c->body_ == kNoBody) continue;
     Rigidbody* rb = c->attachedRigidbody();
-    if (!rb || rb->isKinematic() || rb->gameObject() != c->gameObject()) continue;
+    if (!rb || rb->isKinematic() || rb->gameObject() != c->gameObject() || !c->IsPrimaryCollider()) continue;
     Vector3 p;
     Quaternion q;
     if (world_.GetPose(c->body_, p, q)) {
@@ -190,6 +190,9 @@ RaycastHit PhysicsSystem::ToHit(const PhysicsHit& h) const {
 
 Collider::~Collider() = default;
 
+// A simulated rigid body moves with the first collider of its object; the others follow its pose.
+bool Collider::IsPrimaryCollider() const { return gameObject()->GetComponent<Collider>() == this; }
+
 Rigidbody* Collider::attachedRigidbody() const {
   return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr;
 }
@@ -206,7 +209,7 @@ BodyDesc Collider::Describe() const {
   d.scale = t->lossyScale();
   Rigidbody* rb = attachedRigidbody();
   if (!rb || !rb->enabled()) d.motion = BodyMotion::Static;
-  else if (rb->isKinematic() || rb->gameObject() != gameObject()) d.motion = BodyMotion::Kinematic;
+  else if (rb->isKinematic() || rb->gameObject() != gameObject() || !IsPrimaryCollider()) d.motion = BodyMotion::Kinematic;
   else d.motion = BodyMotion::Dynamic;
   if (rb) {
     d.mass = rb->mass();

@@ -181,3 +181,21 @@ TEST_F(PhysicsComponents, BadSizeIsALoggedErrorNotACrash) {
   Step(1);
   SUCCEED();
 }
+
+TEST_F(PhysicsComponents, SeveralCollidersOnOneSimulatedBodyMoveTogether) {
+  auto* g = GameObject::Create("crate");
+  g->transform()->SetPosition({0, 10, 0});
+  g->AddComponent<BoxCollider>();
+  auto* top = g->AddComponent<SphereCollider>();
+  top->SetCenter({0, 1, 0});
+  top->SetIsTrigger(true);
+  g->AddComponent<Rigidbody>();
+  Box("probe", {0, 0, 0}, false, false);
+  Step(40);
+  float y = g->transform()->position().y;
+  EXPECT_LT(y, 7.5f);
+  // The second collider follows the object: a ray finds it one unit above the body.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(-5, y + 1, 0), Vector3::right(), hit, 10));
+  EXPECT_EQ(hit.collider, top);
+}
