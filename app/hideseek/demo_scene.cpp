@@ -1,6 +1,7 @@
 // The demo scene: a spinning object, a ticking routine and a reload on request.
 #include "app/hideseek/demo_scene.h"
 
+#include "engine/art/sprite_art.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -9,6 +10,10 @@
 #include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace hideseek {
 namespace {
@@ -59,6 +64,29 @@ void BuildDemoScene() {
   go->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
   go->GetComponent<engine::MeshRenderer>()->material()->SetColor(engine::Color(0.9f, 0.5f, 0.2f));
   go->AddComponent<DemoSpinner>();
+
+  // A title and an icon over the scene.
+  engine::art::IconStyle star;
+  star.shape = engine::art::IconShape::Star;
+  star.glyph = "1";
+  star.fill = engine::Color(1.0f, 0.75f, 0.1f);
+  engine::art::RegisterIcon("demo_star", star);
+  auto* canvas = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  auto node = [&](const char* name, engine::Vector2 anchor, engine::Vector2 size, engine::Vector2 pos) {
+    auto* o = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), name, canvas->transform());
+    auto* rt = static_cast<engine::RectTransform*>(o->transform());
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(anchor);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return o;
+  };
+  auto* title = node("Title", {0.5f, 1}, {1000, 160}, {0, -60})->AddComponent<engine::Text>();
+  title->text = "Hide <color=#ffd24a>and</color> Seek";
+  title->fontSize = 96;
+  title->alignment = engine::TextAnchor::UpperCenter;
+  node("Star", {0.5f, 0}, {240, 240}, {0, 120})->AddComponent<engine::Image>()->sprite = "demo_star";
 }
 
 }  // namespace hideseek

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_system.h"
+#include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -16,6 +17,8 @@
 #include "engine/platform/url.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_draw_renderer.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 namespace {
@@ -140,8 +143,16 @@ void Window::Attach(Engine& engine) {
   Detach();
   engine_ = &engine;
   engine.Service<WindowAttachment>().window = this;
+  if (!ui_) ui_ = std::make_shared<DrawListUIRenderer>();
+  UISystem& ui = engine.Service<UISystem>();
+  ui.SetRenderer(ui_);
+  if (!ui.worldToScreen)
+    ui.worldToScreen = [](Vector3 world) {
+      if (const Camera* cam = Camera::main()) return cam->WorldToScreenPoint(world);
+      return UISystem::TopDownWorldToScreen(world);
+    };
   hook_ = engine.AddHook(Phase::Render, [this] {
-    if (const RenderWorld* world = RenderWorld::Current()) renderer_->RenderFrame(*world, width_, height_);
+    if (const RenderWorld* world = RenderWorld::Current()) renderer_->RenderFrame(*world, width_, height_, &ui_->list());
   }, kRenderHookOrder);
   Resize(width_, height_);
   // Sources play through the software mixer; the device pulls it on the audio thread (it holds
@@ -155,6 +166,7 @@ void Window::Detach() {
   if (audio_) audio_->SetSource(nullptr);
   if (engine_) {
     if (hook_) engine_->RemoveHook(hook_);
+    if (auto* ui = engine_->FindService<UISystem>(); ui && &ui->renderer() == ui_.get()) ui->SetRenderer(nullptr);
     if (auto* link = engine_->FindService<WindowAttachment>(); link && link->window == this) link->window = nullptr;
   }
   engine_ = nullptr;

@@ -15,6 +15,7 @@ namespace engine {
 
 class Engine;
 namespace gl { class GlRenderer; }
+class DrawListUIRenderer;
 
 struct WindowOptions {
   int width = 540;    // portrait, like the phone the game is made for
@@ -47,9 +48,10 @@ class Window {
   gl::GlRenderer& renderer() { return *renderer_; }
   AudioDevice* audio() { return audio_.get(); }
 
-  // Draws `engine`'s frames (a Phase::Render hook), tells it the screen size and gives its audio
-  // sources a software mixer that the audio device plays; Detach (or the destructor) takes the
-  // hook out again. An engine destroyed first detaches itself.
+  // Draws `engine`'s frames (a Phase::Render hook: the scene, then the UI tree), tells it the
+  // screen size, makes the UI draw through this window (and place world points with the main
+  // camera when nothing else does) and gives its audio sources a software mixer that the audio
+  // device plays. Detach (or the destructor) undoes it; an engine destroyed first detaches itself.
   void Attach(Engine& engine);
   void Detach();
 
@@ -75,6 +77,7 @@ class Window {
   void* context_ = nullptr;
   std::unique_ptr<gl::GlRenderer> renderer_;
   std::unique_ptr<AudioDevice> audio_;
+  std::shared_ptr<DrawListUIRenderer> ui_;
   std::string driver_;
   int width_ = 0, height_ = 0;
   bool vsync_ = false;

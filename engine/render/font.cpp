@@ -4,6 +4,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -58,7 +59,7 @@ struct Font::Glyph {
 };
 
 struct Font::Impl {
-  std::vector<Face> faces;  // FontStyle order; missing styles copy the regular face's index
+  std::vector<Face> faces;  // FaceStyle order; missing styles copy the regular face's index
   int faceOf[4] = {0, 0, 0, 0};
   std::unordered_map<uint64_t, Glyph> glyphs;
   std::vector<bool> dirty;
@@ -235,8 +236,8 @@ TextLayout Font::Layout(const std::vector<TextRun>& runs, Rect rect, const TextS
 
 TextLayout Font::Layout(std::string_view text, Rect rect, const TextSettings& st) const {
   const std::vector<uint32_t> cps = DecodeUtf8(text);
-  const bool baseBold = st.fontStyle == FontStyle::Bold || st.fontStyle == FontStyle::BoldAndItalic;
-  const bool baseItalic = st.fontStyle == FontStyle::Italic || st.fontStyle == FontStyle::BoldAndItalic;
+  const bool baseBold = st.fontStyle == FaceStyle::Bold || st.fontStyle == FaceStyle::BoldAndItalic;
+  const bool baseItalic = st.fontStyle == FaceStyle::Italic || st.fontStyle == FaceStyle::BoldAndItalic;
 
   // Rich text into styled characters; sizes are resolved per candidate size in LayoutStyled.
   std::vector<StyledChar> styled;
@@ -472,6 +473,51 @@ const Font::Glyph* Font::Bake(int faceIndex, int px, uint32_t cp) {
     im.shelfH = std::max(im.shelfH, h + kPadding);
   }
   return &im.glyphs.emplace(key, g).first->second;
+}
+
+Font::Coverage Font::Rasterize(std::string_view text, int pixelSize, FaceStyle style) const {
+  TextSettings st;
+  st.fontSize = static_cast<float>(pixelSize);
+  st.fontStyle = style;
+  st.richText = false;
+  st.horizontalOverflow = HorizontalWrapMode::Overflow;
+  st.verticalOverflow = VerticalWrapMode::Overflow;
+  const TextLayout layout = Layout(text, Rect(0, 0, 0, 0), st);
+  // Glyph boxes in layout space (y up), then one canvas around all of them.
+  struct Box { const LaidGlyph* g; int x0, y0, x1, y1; };
+  std::vector<Box> boxes;
+  int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+  for (const LaidGlyph& g : layout.glyphs) {
+    const Face& f = impl_->faces[static_cast<size_t>(g.face)];
+    const float scale = f.Scale(g.pixelSize);
+    int x0, y0, x1, y1;
+    stbtt_GetCodepointBitmapBox(&f.info, static_cast<int>(g.codepoint), scale, scale, &x0, &y0, &x1, &y1);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const int px = static_cast<int>(g.pen.x), py = static_cast<int>(g.pen.y);
+    Box b{&g, px + x0, py - y1, px + x1, py - y0};  // y up
+    minX = std::min(minX, b.x0); minY = std::min(minY, b.y0);
+    maxX = std::max(maxX, b.x1); maxY = std::max(maxY, b.y1);
+    boxes.push_back(b);
+  }
+  Coverage out;
+  if (boxes.empty()) return out;
+  out.width = maxX - minX;
+  out.height = maxY - minY;
+  out.alpha.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+  for (const Box& b : boxes) {
+    const Face& f = impl_->faces[static_cast<size_t>(b.g->face)];
+    const float scale = f.Scale(b.g->pixelSize);
+    const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    std::vector<unsigned char> bitmap(static_cast<size_t>(w) * static_cast<size_t>(h));
+    stbtt_MakeCodepointBitmap(&f.info, bitmap.data(), w, h, w, scale, scale, static_cast<int>(b.g->codepoint));
+    const int top = maxY - b.y1;  // rows of the output run down from maxY
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t& dst = out.alpha[static_cast<size_t>(top + y) * out.width + (b.x0 - minX + x)];
+        dst = std::max<uint8_t>(dst, bitmap[static_cast<size_t>(y) * w + x]);
+      }
+  }
+  return out;
 }
 
 void Font::Draw(UiDrawList& list, std::string_view text, Rect rect, const TextSettings& settings) {

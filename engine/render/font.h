@@ -13,7 +13,7 @@
 
 namespace engine {
 
-enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+enum class FaceStyle { Normal, Bold, Italic, BoldAndItalic };
 enum class TextAlign {
   UpperLeft, UpperCenter, UpperRight,
   MiddleLeft, MiddleCenter, MiddleRight,
@@ -24,7 +24,7 @@ enum class VerticalWrapMode { Truncate, Overflow };
 
 struct TextSettings {
   float fontSize = 14;  // pixels on screen, the em size
-  FontStyle fontStyle = FontStyle::Normal;
+  FaceStyle fontStyle = FaceStyle::Normal;
   Color color = Color::white();
   TextAlign alignment = TextAlign::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
@@ -49,7 +49,7 @@ struct TextRun {
 
 struct LaidGlyph {
   uint32_t codepoint = 0;
-  int face = 0;        // FontStyle as an index
+  int face = 0;        // FaceStyle as an index
   int pixelSize = 0;   // the baked size
   Vector2 pen;         // baseline origin, whole pixels
   Color color;
@@ -85,6 +85,14 @@ class Font {
   // Lays out and adds the glyph quads to the draw list.
   void Draw(UiDrawList& list, std::string_view text, Rect rect, const TextSettings& settings);
   void Draw(UiDrawList& list, const TextLayout& layout);
+
+  // One line of plain text as coverage (0..255), rows top first, cropped to the ink; empty for
+  // text without ink. For pictures made in code (icons with a letter or a number).
+  struct Coverage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> alpha;
+  };
+  Coverage Rasterize(std::string_view text, int pixelSize, FaceStyle style = FaceStyle::Normal) const;
 
   float LineHeight(float fontSize) const;  // ascent - descent + line gap, at fontSize
   float Ascent(float fontSize) const;

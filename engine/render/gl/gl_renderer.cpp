@@ -350,7 +350,7 @@ void GlRenderer::ApplyMaterial(Program& p, const Material& m) {
   p.lastMaterialVersion = m.version();
 }
 
-void GlRenderer::RenderFrame(const RenderWorld& world, int width, int height) {
+void GlRenderer::RenderFrame(const RenderWorld& world, int width, int height, const UiDrawList* ui) {
   stats_ = {};
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -361,9 +361,10 @@ void GlRenderer::RenderFrame(const RenderWorld& world, int width, int height) {
   if (ok_) {
     DrawScene(view, world);
     if (DebugDraw::enabled()) DrawDebugLines(view);
-    UiDrawList ui;
-    world.PaintUi(ui, width, height);
-    DrawUi(ui, width, height);
+    if (ui) DrawUi(*ui, width, height);
+    UiDrawList painted;
+    world.PaintUi(painted, width, height);
+    DrawUi(painted, width, height);
   }
   Prune();
 }

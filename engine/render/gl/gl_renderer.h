@@ -34,8 +34,9 @@ class GlRenderer {
 
   bool ok() const { return ok_; }
 
-  // The whole frame into the current framebuffer of width x height pixels.
-  void RenderFrame(const RenderWorld& world, int width, int height);
+  // The whole frame into the current framebuffer of width x height pixels: the scene, debug
+  // lines in the debug view, `ui` (the UI tree's list), then the world's painters.
+  void RenderFrame(const RenderWorld& world, int width, int height, const UiDrawList* ui = nullptr);
   void DrawScene(const RenderView& view, const RenderWorld& world);
   void DrawDebugLines(const RenderView& view);
   void DrawUi(const UiDrawList& list, int width, int height);

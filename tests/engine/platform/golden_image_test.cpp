@@ -1,5 +1,6 @@
 // The window front end drawn off screen and compared texel for texel with a committed picture: a
-// floor, two boxes, a view cone part way through its fade-in, a text label and a radial fill.
+// floor, two boxes and a capsule seen by the main camera, a view cone part way through its fade-in,
+// and a UI tree with a text label, a radial fill and an icon sprite.
 // Regenerate after an intended change of the look with HS_UPDATE_GOLDEN=1 (then look at it).
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/art/sprite_art.h"
+#include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/transform.h"
@@ -17,7 +20,10 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_object.h"
-#include "engine/render/ui_draw.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "gl_driver_pin.h"
 
 using namespace engine;
@@ -75,7 +81,23 @@ GameObject* Box(Vector3 at, Vector3 size, Color c) {
   return go;
 }
 
-void BuildScene(RenderWorld& world) {
+RectTransform* UiNode(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos) {
+  auto* go = GameObject::CreateWith(std::make_unique<RectTransform>(), name, parent);
+  auto* rt = static_cast<RectTransform*>(go->transform());
+  rt->SetAnchors(anchor, anchor);
+  rt->SetPivot(anchor);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(pos);
+  return rt;
+}
+
+void BuildScene() {
+  GameObject* camera = GameObject::Create("Main Camera");
+  camera->tag = "MainCamera";
+  camera->AddComponent<Camera>();
+  camera->transform()->SetPosition({0, 9, -9});
+  camera->transform()->LookAt(Vector3(0, 0, 2));
+
   GameObject* floor = CreatePrimitive(PrimitiveType::Plane);
   floor->GetComponent<MeshRenderer>()->material()->SetColor(Color(0.55f, 0.62f, 0.50f));
   Box({-2.5f, 0.75f, 3}, {1.5f, 1.5f, 1.5f}, Color(0.85f, 0.45f, 0.25f));
@@ -98,26 +120,32 @@ void BuildScene(RenderWorld& world) {
   m->SetFloat("_FadeInSpeed", 2.0f);
   m->SetFloat("_SkinsOffset", 1.0f);  // the front at 3 m
 
-  world.viewSource = [](int w, int h, RenderView& out) {
-    out = RenderView::LookAt({0, 9, -9}, {0, 0, 2}, 60, static_cast<float>(w) / static_cast<float>(h));
-    return true;
-  };
-  world.AddUiPainter([](UiDrawList& list, int w, int h) {
-    auto font = Font::Default();
-    TextSettings st;
-    st.fontSize = 22;
-    st.alignment = TextAlign::UpperCenter;
-    st.color = Color::white();
-    if (font) font->Draw(list, "Seek <color=#ffd24a>42</color>", Rect(0, h - 40.0f, w, 34), st);
-    UiImageStyle fill;
-    fill.type = UiImageType::Filled;
-    fill.fillMethod = UiFillMethod::Radial360;
-    fill.fillOrigin = UiFillOrigin::Top360;
-    fill.fillAmount = 0.65f;
-    const Rect dial(w - 60.0f, 16, 44, 44);
-    AddImage(list, dial, {}, Color(0, 0, 0, 0.45f));
-    AddImage(list, dial, {}, Color(0.2f, 0.85f, 0.35f), fill);
-  });
+  // The UI tree in canvas units (1080 x 1920; this screen is a sixth of that).
+  art::RegisterSprite(art::MakeDisc("golden_disc", 64, Color::white()));
+  art::IconStyle star;
+  star.shape = art::IconShape::Star;
+  star.glyph = "3";
+  star.fill = Color(1.0f, 0.75f, 0.1f);
+  art::RegisterIcon("golden_star", star);
+  auto* canvasObject = GameObject::CreateWith(std::make_unique<RectTransform>(), "Canvas");
+  canvasObject->AddComponent<Canvas>();
+  Transform* root = canvasObject->transform();
+  auto* label = UiNode("Label", root, {0.5f, 1}, {1000, 200}, {0, -20})->gameObject()->AddComponent<Text>();
+  label->text = "Seek <color=#ffd24a>42</color>";
+  label->fontSize = 130;
+  label->alignment = TextAnchor::UpperCenter;
+  auto* dialBack = UiNode("Dial", root, {1, 0}, {270, 270}, {-60, 80})->gameObject()->AddComponent<Image>();
+  dialBack->sprite = "golden_disc";
+  dialBack->color = Color(0, 0, 0, 0.45f);
+  auto* dial = UiNode("Fill", dialBack->transform(), {0.5f, 0.5f}, {230, 230}, {0, 0})->gameObject()->AddComponent<Image>();
+  dial->sprite = "golden_disc";
+  dial->color = Color(0.2f, 0.85f, 0.35f);
+  dial->type = ImageType::Filled;
+  dial->fillMethod = FillMethod::Radial360;
+  dial->fillOrigin = 2;  // from the top
+  dial->fillAmount = 0.65f;
+  auto* icon = UiNode("Icon", root, {0, 0}, {300, 300}, {50, 60})->gameObject()->AddComponent<Image>();
+  icon->sprite = "golden_star";
 }
 
 std::string GoldenPath(const char* name) { return std::string(HS_SOURCE_DIR) + "/tests/golden/" + name; }
@@ -135,7 +163,7 @@ TEST(GoldenImage, SceneWithConeTextAndRadialFill) {
 
   Engine engine;
   window->Attach(engine);
-  BuildScene(engine.Service<RenderWorld>());
+  BuildScene();
   engine.Frame(1.0f / 60.0f);
   EXPECT_GT(window->renderer().stats().drawCalls, 5);
   const std::vector<uint8_t> actual = window->ReadPixels();

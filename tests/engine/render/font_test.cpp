@@ -50,9 +50,9 @@ TEST_F(FontTest, MeasureGrowsWithTextSizeAndWeight) {
   EXPECT_GT(one.x, 30);
   EXPECT_GT(two.x, one.x * 2);
   EXPECT_NEAR(one.y, font->LineHeight(20), 0.01);
-  st.fontStyle = FontStyle::Bold;
+  st.fontStyle = FaceStyle::Bold;
   EXPECT_GT(font->Measure("Hello", st).x, one.x);
-  st.fontStyle = FontStyle::Normal;
+  st.fontStyle = FaceStyle::Normal;
   st.fontSize = 40;
   EXPECT_NEAR(font->Measure("Hello", st).x, one.x * 2, 2.0);
   EXPECT_EQ(font->Measure("", st).x, 0);
