@@ -1,6 +1,8 @@
 // Canvases, canvas groups and the UI service: layout, hit tests and drawing of the UI trees.
 #include "engine/ui/canvas.h"
 
+#include "engine/camera/camera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -215,7 +217,10 @@ Vector3 UISystem::TopDownWorldToScreen(Vector3 world) {
 }
 
 Vector3 UISystem::WorldToScreen(Vector3 world) const {
-  return worldToScreen ? worldToScreen(world) : TopDownWorldToScreen(world);
+  if (worldToScreen) return worldToScreen(world);
+  // The main camera when the scene has one (its z is the depth along the view, negative behind).
+  if (Camera* cam = Camera::main()) return cam->WorldToScreenPoint(world);
+  return TopDownWorldToScreen(world);
 }
 
 }  // namespace engine

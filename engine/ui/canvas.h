@@ -94,8 +94,8 @@ class UISystem {
   void SetRenderer(std::shared_ptr<UIRenderer> renderer);
   UIRenderer& renderer() { return *renderer_; }
 
-  // World to screen pixels (x, y) with depth in z (negative: behind the camera). The camera
-  // module sets the main camera's; the default looks straight down on the world origin
+  // World to screen pixels (x, y) with depth in z (negative: behind the camera): this function
+  // when set, else the main camera's, else a view straight down on the world origin
   // (orthographic: screen x from world x, screen y from world z, 80 px per unit on a 1920 px
   // screen).
   std::function<Vector3(Vector3)> worldToScreen;
