@@ -161,6 +161,10 @@ UIManager* BuildUi() {
   hub->gameOverPanel = over->AddComponent<GameOverPanel>();
   hub->gameOverUI = over;
   hub->statsPanel = Child("StatsPanel", canvas, false)->AddComponent<StatsPlayer>();
+  // Last so that it covers the other panels; the menu shows it when its probe fails.
+  GameObject* popup = Child("PopupNoInternet", canvas, false);
+  Child("TryAgainButton", popup);
+  mm->popupNoInternet = popup;
   return hub;
 }
 

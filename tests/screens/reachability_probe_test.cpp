@@ -1,5 +1,5 @@
-// The menus' reachability probe against a local server that answers, refuses or stays silent,
-// and the configuration it reads.
+// The menus' reachability probe (MainMenuOnEnable and MainMenuPanel) against a local server that
+// answers, refuses or stays silent, and the configuration it reads.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "engine/net/http.h"
 #include "screens/game_config.h"
 #include "screens/main_menu_on_enable.h"
+#include "screens/main_menu_panel.h"
 #include "support/local_http_server.h"
 
 using testing_support::LocalHttpServer;
@@ -143,4 +144,25 @@ TEST(GameConfigTest, ATimeLimitOutsideItsRangeIsAnErrorAndKeepsTheDefault) {
     EXPECT_TRUE(result.Mentions("assets/config/game.json: probeTimeout")) << text;
     EXPECT_EQ(config.probeTimeout, 10) << text;
   }
+}
+
+TEST_F(ProbeTest, TheMainMenuProbesWithItsOwnPopup) {
+  engine::GameObject* menuObject = engine::GameObject::Create("Menu");
+  menuObject->SetActive(false);
+  auto* panel = menuObject->AddComponent<MainMenuPanel>();
+  engine::GameObject* menuPopup = engine::GameObject::Create("MenuPopup");
+  menuPopup->SetActive(false);
+  panel->popupNoInternet = menuPopup;
+  GameConfig::Get().probeUrl = LocalHttpServer::RefusingUrl();
+  GameConfig::Get().probeTimeout = 5;
+  panel->_SetActive(true);
+  EXPECT_TRUE(PumpUntil([&] { return menuPopup->activeSelf(); }));
+  EXPECT_FALSE(popup->activeSelf()) << "each probing component shows its own popup";
+  panel->_SetActive(false);
+  EXPECT_TRUE(panel->temp);
+
+  engine::SceneManager::RegisterScene("GameScene", [] { engine::GameObject::Create("level"); });
+  ASSERT_TRUE(engine::CallMethod(*panel, "TryAgain"));
+  engine.Run(1);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "GameScene");
 }
