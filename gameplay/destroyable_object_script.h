@@ -12,6 +12,7 @@ namespace engine {
 class Rigidbody;
 class Collider;
 class Image;
+class OffScreenIndicator;
 }  // namespace engine
 class LevelManager;
 
@@ -20,7 +21,7 @@ class DestroyableObjectScript : public engine::Behaviour {
 
  public:
   std::string ElementIcon;                  // sprite of the HUD icon and the flying icon
-  engine::Ref<engine::Behaviour> arrow;     // the off-screen indicator; only its switch is used
+  engine::Ref<engine::OffScreenIndicator> arrow;  // points at the prop from the screen edge
   TargetClass targetClass = TargetClass::SideTarget;
   int id = 0;                               // the baby's index, 0 .. numberTarget - 1 (main targets)
   engine::Ref<engine::Rigidbody> rb;

@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/engine.h"
+#include "engine/ui/offscreen_indicator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"

@@ -13,6 +13,11 @@
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
 #include "engine/physics/colliders.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "gameplay/character.h"
 #include "gameplay/data/game_data.h"
 #include "gameplay/data/scene_data.h"
@@ -131,40 +136,79 @@ Character* BuildPlayer(const PlayerModelData& data) {
   return c;
 }
 
+// A UI node: a rectangle anchored in its parent, optionally hidden.
+RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
+                    Vector2 pos = {}, bool active = true) {
+  GameObject* go = GameObject::CreateWith(std::make_unique<RectTransform>(), name, parent);
+  auto* rt = static_cast<RectTransform*>(go->transform());
+  rt->SetAnchors(anchorMin, anchorMax);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(pos);
+  go->SetActive(active);
+  return rt;
+}
+RectTransform* Panel(const std::string& name, Transform* parent, bool active) {
+  return Node(name, parent, {0, 0}, {1, 1}, {0, 0}, {}, active);
+}
+Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, int fontSize) {
+  auto* t = Node(name, parent, anchor, anchor, size, pos)->gameObject()->AddComponent<Text>();
+  t->fontSize = fontSize;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->raycastTarget = false;
+  return t;
+}
+
 // The hub and its panels; each panel starts as the menu before play shows it.
 UIManager* BuildUi() {
-  GameObject* canvas = GameObject::Create("Canvas");
-  auto* hub = canvas->AddComponent<UIManager>();
+  GameObject* canvasObject = GameObject::CreateWith(std::make_unique<RectTransform>(), "Canvas");
+  canvasObject->AddComponent<Canvas>();
+  Transform* canvas = canvasObject->transform();
+  auto* hub = canvasObject->AddComponent<UIManager>();
+  hub->coinText = Label("CoinText", canvas, {1, 1}, {300, 90}, {-190, -80}, 56);
 
-  GameObject* menu = Child("MainMenu", canvas);
-  auto* mm = menu->AddComponent<MainMenuPanel>();
-  mm->RateUsPanel = Child("RateUsPanel", menu, false);
-  mm->spinButton = Child("SpinButton", menu, false);
-  mm->skinButton = Child("SkinButton", menu, false);
+  RectTransform* menu = Panel("MainMenu", canvas, true);
+  auto* mm = menu->gameObject()->AddComponent<MainMenuPanel>();
+  mm->RateUsPanel = Panel("RateUsPanel", menu, false)->gameObject();
+  mm->spinButton = Node("SpinButton", menu, {0, 0.5f}, {0, 0.5f}, {180, 180}, {120, 0}, false)->gameObject();
+  mm->skinButton = Node("SkinButton", menu, {1, 0.5f}, {1, 0.5f}, {180, 180}, {-120, 0}, false)->gameObject();
   hub->mainMenuPanel = mm;
 
-  GameObject* hudObject = Child("GamePlay", canvas, false);
-  auto* hud = hudObject->AddComponent<GamePlayUI>();
+  RectTransform* hudRect = Panel("GamePlay", canvas, false);
+  auto* hud = hudRect->gameObject()->AddComponent<GamePlayUI>();
   hud->InforImagerPerfabs = TemplateRef("TargetIcon");
-  hud->CoutDownPanel = Child("CoutDownPanel", hudObject, false);
-  hud->BoostGroup = Child("BoostGroup", hudObject);
-  hud->TargetHolder = Child("TargetHolder", hudObject, false);
-  hud->TargetPreview = Child("TargetPreview", menu);
-  hud->TimeLeft = Child("TimeLeft", hudObject, false);
-  hud->tutorialMove = Child("TutorialMove", hudObject, false);
+  RectTransform* countdown = Panel("CoutDownPanel", hudRect, false);
+  hud->CoutDownPanel = countdown->gameObject();
+  hud->TargetText = Label("TargetText", countdown, {0.5f, 0.6f}, {1000, 120}, {}, 64);
+  hud->StartIn3s = Label("StartIn3s", countdown, {0.5f, 0.5f}, {900, 140}, {}, 96);
+  hud->BoostGroup = Node("BoostGroup", hudRect, {0.5f, 0}, {0.5f, 0}, {900, 200}, {0, 160})->gameObject();
+  RectTransform* holder = Node("TargetHolder", hudRect, {0.5f, 1}, {0.5f, 1}, {900, 140}, {0, -200}, false);
+  holder->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 20;
+  hud->TargetHolder = holder->gameObject();
+  RectTransform* preview = Node("TargetPreview", menu, {0.5f, 0.75f}, {0.5f, 0.75f}, {900, 140});
+  preview->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 20;
+  hud->TargetPreview = preview->gameObject();
+  RectTransform* clock = Node("TimeLeft", hudRect, {0, 1}, {0, 1}, {200, 200}, {140, -340}, false);
+  hud->TimeLeft = clock->gameObject();
+  auto* fill = clock->gameObject()->AddComponent<Image>();
+  fill->type = ImageType::Filled;
+  fill->fillMethod = FillMethod::Radial360;
+  hud->TimeLeftImage = fill;
+  hud->kim = Node("Kim", clock, {0.5f, 0.5f}, {0.5f, 0.5f}, {12, 90});
+  hud->TimeLeftText = Label("TimeLeftText", clock, {0.5f, 0}, {200, 70}, {0, -50}, 48);
+  hud->tutorialMove = Node("TutorialMove", hudRect, {0.5f, 0.3f}, {0.5f, 0.3f}, {400, 400}, {}, false)->gameObject();
   hub->gameplayPanel = hud;
 
-  GameObject* win = Child("GameWin", canvas, false);
-  hub->gameWinPanel = win->AddComponent<GameWinPanel>();
-  hub->gameWinUI = win;
-  GameObject* over = Child("GameOver", canvas, false);
-  hub->gameOverPanel = over->AddComponent<GameOverPanel>();
-  hub->gameOverUI = over;
-  hub->statsPanel = Child("StatsPanel", canvas, false)->AddComponent<StatsPlayer>();
+  RectTransform* win = Panel("GameWin", canvas, false);
+  hub->gameWinPanel = win->gameObject()->AddComponent<GameWinPanel>();
+  hub->gameWinUI = win->gameObject();
+  RectTransform* over = Panel("GameOver", canvas, false);
+  hub->gameOverPanel = over->gameObject()->AddComponent<GameOverPanel>();
+  hub->gameOverUI = over->gameObject();
+  hub->statsPanel = Panel("StatsPanel", canvas, false)->gameObject()->AddComponent<StatsPlayer>();
   // Last so that it covers the other panels; the menu shows it when its probe fails.
-  GameObject* popup = Child("PopupNoInternet", canvas, false);
-  Child("TryAgainButton", popup);
-  mm->popupNoInternet = popup;
+  RectTransform* popup = Panel("PopupNoInternet", canvas, false);
+  Node("TryAgainButton", popup, {0.5f, 0.4f}, {0.5f, 0.4f}, {400, 140});
+  mm->popupNoInternet = popup->gameObject();
   return hub;
 }
 

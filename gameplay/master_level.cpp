@@ -7,6 +7,7 @@
 
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/engine.h"
+#include "engine/ui/offscreen_indicator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "gameplay/destroyable_object_script.h"

@@ -6,10 +6,13 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "gameplay/character.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
+#include "screens/countdown_text.h"
 #include "screens/sfx_script.h"
 #include "screens/ui_manager.h"
 
@@ -22,6 +25,10 @@ GameObject* MakeIcon(GameObject* tpl, GameObject* hud, GameObject* holder) {
   if (auto* ui = copy->GetComponent<TargetUI>(); ui && ui->CompleteUI) ui->CompleteUI->SetActive(false);
   return copy;
 }
+
+void ShowIcon(GameObject* icon, const std::string& sprite) {
+  if (auto* ui = icon->GetComponent<TargetUI>(); ui && ui->TargetImage) ui->TargetImage->sprite = sprite;
+}
 }  // namespace
 
 void GamePlayUI::GenUI(DestroyableObjectScript* destroy) {
@@ -31,9 +38,10 @@ void GamePlayUI::GenUI(DestroyableObjectScript* destroy) {
     return;
   }
   GameObject* icon = MakeIcon(tpl, gameObject(), TargetHolder.get());
+  ShowIcon(icon, destroy->ElementIcon);
   destroy->uiPos = icon->transform();
   MainTargetObject.push_back(icon->GetComponent<TargetUI>());
-  MakeIcon(tpl, gameObject(), TargetPreview.get());
+  ShowIcon(MakeIcon(tpl, gameObject(), TargetPreview.get()), destroy->ElementIcon);
 }
 
 void GamePlayUI::FoundATarget(int index) {
@@ -65,6 +73,8 @@ Routine GamePlayUI::waitToCheck() {
 
 Routine GamePlayUI::StarCountDown(int Time) {
   Ref<GamePlayUI> self = this;
+  if (TimeLeftImage) TimeLeftImage->fillAmount = 1.0f;
+  if (kim) kim->SetLocalRotation(Quaternion::identity());
   timer1 = static_cast<float>(Time);
   for (;;) {
     if (!(timer1 >= 0.0f)) {
@@ -78,6 +88,9 @@ Routine GamePlayUI::StarCountDown(int Time) {
       }
       co_return;
     }
+    if (TimeLeftImage) TimeLeftImage->fillAmount = LevelTimerFill(timer1, Time);
+    if (kim) kim->SetLocalEulerAngles(Vector3(0, 0, LevelTimerHandAngle(timer1, Time)));
+    if (TimeLeftText) TimeLeftText->text = LevelTimerText(timer1);
     co_await WaitForSeconds(1.0f);
     if (!self) co_return;
     timer1 -= 1.0f;

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Image;
+class Text;
 }  // namespace engine
 class DestroyableObjectScript;
 
@@ -31,9 +32,14 @@ class GamePlayUI : public UIController {
   engine::TemplateRef InforImagerPerfabs;         // one icon, with a TargetUI
   std::vector<engine::Ref<TargetUI>> MainTargetObject;  // in GenUI order: index = the baby's id
   engine::Ref<engine::GameObject> CoutDownPanel;
+  engine::Ref<engine::Text> StartIn3s;   // "STARTING IN 3"
+  engine::Ref<engine::Text> TargetText;  // the goal
   engine::Ref<engine::GameObject> tutorialMove;
   engine::Ref<engine::GameObject> BoostGroup;
   engine::Ref<engine::GameObject> TimeLeft;
+  engine::Ref<engine::Text> TimeLeftText;
+  engine::Ref<engine::Image> TimeLeftImage;  // the clock's fill
+  engine::Ref<engine::Transform> kim;        // the clock's hand
   float timer1 = 0.0f;  // seconds left of the running level timer
 
   // The two icons of one hidden baby.

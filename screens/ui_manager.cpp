@@ -4,15 +4,19 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/ui/offscreen_indicator.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "gameplay/character.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
 #include "screens/countdown_text.h"
 #include "screens/game_play_ui.h"
+#include "screens/helper_func.h"
 #include "screens/main_menu_panel.h"
 #include "screens/sfx_script.h"
 #include "screens/ui_controller.h"
@@ -25,7 +29,10 @@ void UIManager::Init() {
 
 int UIManager::Coin() const { return PlayerPrefs::GetInt("Coin", 0); }
 
-void UIManager::UpdateCoin(int amount) { PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin", 0) + amount); }
+void UIManager::UpdateCoin(int amount) {
+  PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin", 0) + amount);
+  if (coinText) coinText->text = HelperFunc::ConvertValue(PlayerPrefs::GetInt("Coin", 0));
+}
 
 void UIManager::CountEarnedCoinReward(int amount) {
   StartCount(amount, [] {
@@ -50,10 +57,14 @@ Routine UIManager::CountText(int amount, std::function<void()> completeCounter) 
   int old = PlayerPrefs::GetInt("Coin", 0);
   PlayerPrefs::SetInt("Coin", old + amount);
   int target = PlayerPrefs::GetInt("Coin", 0);
+  Ref<UIManager> self = this;
   while (old < target) {
     old = std::min(target, old + 10);
+    if (self->coinText) self->coinText->text = std::to_string(old);
     co_await WaitForSeconds(1e-7f);
+    if (!self) co_return;
   }
+  if (self->coinText) self->coinText->text = HelperFunc::ConvertValue(PlayerPrefs::GetInt("Coin", 0));
   if (completeCounter) completeCounter();
 }
 
@@ -92,8 +103,10 @@ Routine UIManager::StartingIn3() {
   int c = 4;
   if (hud && hud->CoutDownPanel) hud->CoutDownPanel->SetActive(true);
   text = GoalText(type, data ? data->TimePlayHard : 0, text);
+  if (hud && hud->TargetText) hud->TargetText->text = text;
   while (c > 1) {
     --c;
+    if (GamePlayUI* h = self->gameplayPanel.get(); h && h->StartIn3s) h->StartIn3s->text = StartingInText(c);
     co_await WaitForSeconds(1.0f);
     if (!self || !gc) co_return;
   }

@@ -7,6 +7,9 @@
 #include "engine/core/component.h"
 #include "engine/core/gameobject.h"
 
+namespace engine {
+class Text;
+}  // namespace engine
 class GameWinPanel;
 class GameOverPanel;
 class MainMenuPanel;
@@ -26,6 +29,7 @@ class UIManager : public engine::Behaviour {
   engine::Ref<MainMenuPanel> mainMenuPanel;
   engine::Ref<StatsPlayer> statsPanel;
   engine::Ref<GamePlayUI> gameplayPanel;
+  engine::Ref<engine::Text> coinText;  // the coin counter's label
   std::string text;            // the goal text of the start countdown
   int NumberOfStartRate = 5;   // the rate prompt's stars
   int updateTime = 0;          // stat upgrades bought with coins in this scene

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/colliders.h"
+#include "engine/ui/offscreen_indicator.h"
 #include "engine/core/templates.h"
 #include "gameplay/coin_list.h"
 #include "gameplay/destroyable_object_script.h"
@@ -69,6 +70,11 @@ GameObject* BuildProp(const PropData& p) {
   auto* rb = root->AddComponent<Rigidbody>();
   rb->SetIsKinematic(true);
   prop->rb = rb;
+  // Off until play starts.
+  auto* arrow = root->AddComponent<OffScreenIndicator>();
+  arrow->markerSprite = "arrow_target";
+  arrow->SetEnabled(false);
+  prop->arrow = arrow;
   return root;
 }
 

@@ -1,16 +1,27 @@
 // UI template trees.
 #include "screens/templates/ui_templates.h"
 
+#include <memory>
+
 #include "engine/core/templates.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "screens/game_play_ui.h"
 
 using namespace engine;
 
 void RegisterUiTemplates() {
   Templates::Register("TargetIcon", [] {
-    GameObject* root = GameObject::Create("TargetIcon");
+    GameObject* root = GameObject::CreateWith(std::make_unique<RectTransform>(), "TargetIcon");
+    static_cast<RectTransform*>(root->transform())->SetSizeDelta({120, 120});
     auto* ui = root->AddComponent<TargetUI>();
-    ui->CompleteUI = GameObject::Create("CompleteUI", root->transform());
+    ui->TargetImage = root->AddComponent<Image>();
+    GameObject* mark = GameObject::CreateWith(std::make_unique<RectTransform>(), "CompleteUI", root->transform());
+    auto* rt = static_cast<RectTransform*>(mark->transform());
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    mark->AddComponent<Image>()->color = Color(0.2f, 0.85f, 0.3f, 0.8f);
+    ui->CompleteUI = mark;
     return root;
   });
 }

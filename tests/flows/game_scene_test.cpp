@@ -25,6 +25,10 @@
 #include "screens/main_menu_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "engine/physics/colliders.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/offscreen_indicator.h"
+#include "engine/ui/text.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -198,6 +202,7 @@ TEST_F(GameSceneFlow, TutorialGiftOnlyAtTheSecondLevelOnce) {
   for (Case c : {Case{1, 0, 600, true}, Case{1, 1, 100, false}, Case{0, 0, 100, false}, Case{2, 0, 100, false}}) {
     Launch({{"Level", c.level}, {"finishTut", c.finishTut}, {"Coin", 100}});
     EXPECT_EQ(Stored("Coin"), c.coinsAfter) << c.level << "/" << c.finishTut;
+    EXPECT_EQ(hub()->coinText->text, std::to_string(c.coinsAfter));
     EXPECT_EQ(gc()->Tut->activeSelf(), c.tut);
     EXPECT_EQ(Stored("finishTut"), c.tut ? 1 : c.finishTut);
     EXPECT_EQ(gc()->Hand->activeSelf(), c.level < 2);
@@ -216,6 +221,51 @@ TEST_F(GameSceneFlow, RatePromptOnlyAtTheSeventhLevelOnce) {
     // The spin and skin buttons appear from the second level on.
     EXPECT_EQ(hub()->mainMenuPanel->spinButton->activeSelf(), c.level >= 1);
   }
+}
+
+TEST_F(GameSceneFlow, CountdownShowsTheGoalThenStartsPlay) {
+  struct Case { int level; const char* goal; bool timer; bool boosters; bool icons; };
+  for (Case c : {Case{0, "Find the hiding baby", false, true, true}, Case{4, "Find the hiding baby in 86s", true, true, true},
+                 Case{7, "Bonus Level", true, false, false}, Case{9, "Boss Fight", false, true, true}}) {
+    Launch({{"Level", c.level}});
+    GamePlayUI* hud = hub()->gameplayPanel.get();
+    hud->_SetActive(true);
+    gc()->DoneSelectRole();
+    EXPECT_TRUE(hud->CoutDownPanel->activeSelf());
+    EXPECT_EQ(hud->TargetText->text, c.goal);
+    EXPECT_EQ(hud->StartIn3s->text, "STARTING IN 3");
+    Seconds(1.05f);
+    EXPECT_EQ(hud->StartIn3s->text, "STARTING IN 2");
+    EXPECT_EQ(gc()->GameStage, GameStage::Lobby);
+    Seconds(2.05f);
+    EXPECT_EQ(gc()->GameStage, GameStage::InGame) << c.goal;
+    EXPECT_FALSE(hud->CoutDownPanel->activeSelf());
+    EXPECT_TRUE(gc()->charactor->hitSight->activeSelf());
+    EXPECT_FALSE(gc()->charactor->box->isTrigger());
+    EXPECT_EQ(hud->TimeLeft->activeSelf(), c.timer);
+    EXPECT_EQ(hud->BoostGroup->activeSelf(), c.boosters);
+    EXPECT_EQ(hud->TargetHolder->activeSelf(), c.icons);
+    for (auto& prop : master()->targetList) EXPECT_TRUE(prop->arrow->enabled());
+    if (c.timer) {
+      int limit = c.level == 7 ? master()->currentLevelData->TimePlayBonusLevel : master()->currentLevelData->TimePlayHard;
+      EXPECT_EQ(hud->TimeLeftText->text, std::to_string(limit));
+      Seconds(1.0f);
+      EXPECT_EQ(hud->TimeLeftText->text, std::to_string(limit - 1));
+      EXPECT_NEAR(hud->TimeLeftImage->fillAmount, static_cast<float>(limit - 1) / static_cast<float>(limit), 1e-5f);
+    }
+  }
+}
+
+TEST_F(GameSceneFlow, ALossSwitchesTheArrowsOffAndShowsTheGameOverScreen) {
+  Launch({{"Level", 3}});
+  Play();
+  gc()->GameOver();
+  for (auto& prop : master()->targetList) EXPECT_FALSE(prop->arrow->enabled());
+  Seconds(0.9f);
+  EXPECT_FALSE(hub()->gameOverPanel->gameObject()->activeSelf());
+  Seconds(0.2f);
+  EXPECT_TRUE(hub()->gameOverPanel->gameObject()->activeSelf()) << "one second after the loss";
+  EXPECT_EQ(Count("analytics", "event", "level_lose"), 1);
 }
 
 TEST_F(GameSceneFlow, BonusLevelPaysTheCoinsPickedUp) {
@@ -331,6 +381,7 @@ TEST_F(GameSceneFlow, DeleteWipesTheStoreAndInsertAddsCoins) {
   Launch({{"Coin", 5}, {"Level", 3}});
   Key("Insert");
   EXPECT_EQ(Stored("Coin"), 10005);
+  EXPECT_EQ(hub()->coinText->text, "10K");
   Key("Delete");
   EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
   EXPECT_FALSE(PlayerPrefs::HasKey("isNull"));
