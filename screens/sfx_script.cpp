@@ -4,6 +4,7 @@
 
 #include "engine/core/gameobject.h"
 #include "gameplay/helper.h"
+#include "screens/setting_rules.h"
 
 using namespace engine;
 
@@ -43,6 +44,28 @@ void AudioManager::Load() {
 
 void AudioManager::SFXLoad() {
   SFXmute = Helper::Ins && Helper::Ins->GetSoundMute() == 1;
+  if (SfxScript::SFXins && SfxScript::SFXins->GetComponent<AudioSource>())
+    SfxScript::SFXins->GetComponent<AudioSource>()->mute = SFXmute;
+}
+
+// Whether the music plays decides, not the stored value: music paused by the tap to play but not
+// muted is started again and stored as audible.
+void AudioManager::MusicTogger() {
+  AudioSource* music = BgScript::ins ? BgScript::ins->GetComponent<AudioSource>() : nullptr;
+  bool playing = music && music->isPlaying();
+  mute = ToggleMusicMute(playing);
+  if (!music) return;
+  if (mute) {
+    music->Pause();
+  } else {
+    // Load mutes the source of a scene that starts muted; playing it again must be heard.
+    music->mute = false;
+    music->Play();
+  }
+}
+
+void AudioManager::SFXTogger() {
+  SFXmute = ToggleSoundMute(SFXmute);
   if (SfxScript::SFXins && SfxScript::SFXins->GetComponent<AudioSource>())
     SfxScript::SFXins->GetComponent<AudioSource>()->mute = SFXmute;
 }

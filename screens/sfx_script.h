@@ -48,4 +48,7 @@ class AudioManager : public engine::Behaviour {
   // The stored music and sound settings, applied to the two sources.
   void Load();
   void SFXLoad();
+  // The settings screen's buttons: switch the music or the effects and store the choice.
+  void MusicTogger();
+  void SFXTogger();
 };
