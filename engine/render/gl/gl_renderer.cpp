@@ -531,6 +531,8 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
   glEnable(GL_DEPTH_TEST);
 }
 
+void GlRenderer::Finish() const { glFinish(); }
+
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   if (rgb.empty()) return rgb;

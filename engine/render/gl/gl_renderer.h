@@ -41,6 +41,9 @@ class GlRenderer {
   void DrawDebugLines(const RenderView& view);
   void DrawUi(const UiDrawList& list, int width, int height);
 
+  // Waits until the GPU has drawn everything asked so far (for timing).
+  void Finish() const;
+
   // The framebuffer as RGB rows, top row first (PNG order).
   std::vector<uint8_t> ReadPixels(int width, int height) const;
 
