@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -39,10 +41,34 @@ std::shared_ptr<Material> DefaultMaterial() {
   return material;
 }
 
+namespace {
+
+// The triangles of the flat shapes as a collision mesh, made once per shape.
+std::shared_ptr<const PhysicsMesh> PrimitivePhysicsMesh(PrimitiveType type) {
+  static std::array<std::shared_ptr<const PhysicsMesh>, 6> meshes;
+  auto& slot = meshes[static_cast<size_t>(type)];
+  if (!slot) {
+    std::shared_ptr<Mesh> m = PrimitiveMesh(type);
+    slot = PhysicsMesh::Create(m->vertices(), m->triangles(), m->name);
+  }
+  return slot;
+}
+
+}  // namespace
+
 GameObject* CreatePrimitive(PrimitiveType type) {
   GameObject* go = GameObject::Create(PrimitiveName(type));
   go->AddComponent<MeshFilter>()->SetSharedMesh(PrimitiveMesh(type));
   go->AddComponent<MeshRenderer>()->SetSharedMaterial(DefaultMaterial());
+  // The collider the original gives each shape (a capsule for the cylinder, as it does).
+  switch (type) {
+    case PrimitiveType::Cube: go->AddComponent<BoxCollider>(); break;
+    case PrimitiveType::Sphere: go->AddComponent<SphereCollider>(); break;
+    case PrimitiveType::Capsule:
+    case PrimitiveType::Cylinder: go->AddComponent<CapsuleCollider>(); break;
+    case PrimitiveType::Plane:
+    case PrimitiveType::Quad: go->AddComponent<MeshCollider>()->SetMesh(PrimitivePhysicsMesh(type)); break;
+  }
   return go;
 }
 

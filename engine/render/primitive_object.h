@@ -9,8 +9,9 @@
 namespace engine {
 
 // An active object named after the shape ("Cube", "Sphere", ...) in the active scene, with a
-// MeshFilter holding the shape's shared mesh and a MeshRenderer with the default material. No
-// collider: code that wants one adds it (physics lives in its own module).
+// MeshFilter holding the shape's shared mesh, a MeshRenderer with the default material and the
+// original's collider: box, sphere, capsule (for the capsule and the cylinder) or a mesh collider
+// (plane and quad), at the shape's default size.
 GameObject* CreatePrimitive(PrimitiveType type);
 
 // The shared mesh of each shape (one object per shape for the whole process).

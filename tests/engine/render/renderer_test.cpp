@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
+#include "engine/physics/colliders.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_object.h"
@@ -181,10 +182,19 @@ TEST_F(RendererTest, WorldBoundsFollowTheTransform) {
 }
 
 TEST_F(RendererTest, PrimitivesShareOneMeshPerShapeAndTheDefaultMaterial) {
-  const PrimitiveType types[] = {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
-                                 PrimitiveType::Cube,   PrimitiveType::Plane,   PrimitiveType::Quad};
-  for (PrimitiveType t : types) {
+  struct Case { PrimitiveType type; const char* collider; };
+  const Case cases[] = {{PrimitiveType::Sphere, "SphereCollider"}, {PrimitiveType::Capsule, "CapsuleCollider"},
+                        {PrimitiveType::Cylinder, "CapsuleCollider"}, {PrimitiveType::Cube, "BoxCollider"},
+                        {PrimitiveType::Plane, "MeshCollider"},     {PrimitiveType::Quad, "MeshCollider"}};
+  for (const Case& c : cases) {
+    const PrimitiveType t = c.type;
     GameObject* a = CreatePrimitive(t);
+    auto* collider = a->GetComponent<Collider>();
+    ASSERT_NE(collider, nullptr) << PrimitiveName(t);
+    EXPECT_STREQ(collider->TypeName(), c.collider);
+    if (auto* mc = dynamic_cast<MeshCollider*>(collider)) {
+      EXPECT_NE(mc->mesh(), nullptr);
+    }
     GameObject* b = CreatePrimitive(t);
     EXPECT_EQ(a->name, PrimitiveName(t));
     EXPECT_TRUE(a->activeInHierarchy());
