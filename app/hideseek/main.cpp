@@ -17,6 +17,7 @@
 #include "engine/core/trace.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/window.h"
+#include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     engine::Engine e;
+    engine::HttpClient::SetOffline(o.headless && !o.online);
     // Headless runs are replays: the same seed unless told otherwise.
     if (o.seed) engine::Random::InitState(*o.seed);
     else if (o.headless) engine::Random::InitState(0);

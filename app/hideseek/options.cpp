@@ -24,6 +24,8 @@ const char* UsageText() {
          "  --scene NAME            start in this scene instead of the loader\n"
          "  --frames N | --seconds S  stop after N frames or S game-clock seconds\n"
          "  --seed N                seed the random generator\n"
+         "  --online                (headless) let requests reach the network; off by default so\n"
+         "                          that replays are the same every run\n"
          "  --data-dir DIR          where the store and logs live\n"
          "  --pref KEY=int:V|float:V|string:V   write a stored value before start (repeatable)\n"
          "  --script FILE           feed input from a JSON script\n"
@@ -42,6 +44,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     };
     std::string v;
     if (a == "--headless") o.headless = true;
+    else if (a == "--online") o.online = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--scene") { if (!value(o.scene)) return false; }
     else if (a == "--frames") {

@@ -14,6 +14,7 @@ struct PrefArg {
 
 struct Options {
   bool headless = false;
+  bool online = false;           // headless runs keep off the network unless asked
   bool help = false;
   std::string scene;            // empty: the game's first scene
   int frames = -1;              // -1: until quit (or --seconds)

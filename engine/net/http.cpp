@@ -330,8 +330,20 @@ void HttpRequest::Start(std::function<void(HttpRequest&)> onDone, Object* owner)
     PostCompletion(job_);
     return;
   }
+  if (HttpClient::offline()) {
+    job_->result = HttpResult::ConnectionError;
+    job_->error = "The network is off in this run";
+    PostCompletion(job_);
+    return;
+  }
   client.Submit(job_);
 }
+
+namespace {
+std::atomic<bool> g_offline{false};
+}
+void HttpClient::SetOffline(bool offline) { g_offline = offline; }
+bool HttpClient::offline() { return g_offline; }
 
 void HttpRequest::Abort() {
   if (!sent_ || done_) return;

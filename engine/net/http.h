@@ -91,6 +91,10 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   void Submit(std::shared_ptr<detail::HttpJob> job);
+  // Process-wide: while offline every request fails at the next frame without touching the
+  // network, so headless replays stay the same run after run.
+  static void SetOffline(bool offline);
+  static bool offline();
   // Completions posted by this client run only while it lives (checked on the main thread).
   std::shared_ptr<bool> aliveToken() const { return alive_; }
   size_t running() const;

@@ -334,3 +334,18 @@ TEST_F(HttpTest, EngineGoingAwayDropsRunningRequestsWithoutCallbacks) {
   MainThreadDispatcher::Drain();
   EXPECT_EQ(calls, 0);
 }
+
+TEST(HttpOffline, RequestsFailAtTheNextFrameWithoutTouchingTheNetwork) {
+  Engine engine;
+  HttpClient::SetOffline(true);
+  auto req = HttpRequest::Get("http://127.0.0.1:9/");
+  bool called = false;
+  req->Send([&](HttpRequest& r) {
+    called = true;
+    EXPECT_EQ(r.result(), HttpResult::ConnectionError);
+  });
+  EXPECT_FALSE(called);
+  engine.Frame(1 / 60.0f);
+  HttpClient::SetOffline(false);
+  EXPECT_TRUE(called);
+}
