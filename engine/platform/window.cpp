@@ -9,7 +9,6 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_system.h"
-#include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -146,11 +145,6 @@ void Window::Attach(Engine& engine) {
   if (!ui_) ui_ = std::make_shared<DrawListUIRenderer>();
   UISystem& ui = engine.Service<UISystem>();
   ui.SetRenderer(ui_);
-  if (!ui.worldToScreen)
-    ui.worldToScreen = [](Vector3 world) {
-      if (const Camera* cam = Camera::main()) return cam->WorldToScreenPoint(world);
-      return UISystem::TopDownWorldToScreen(world);
-    };
   hook_ = engine.AddHook(Phase::Render, [this] {
     if (const RenderWorld* world = RenderWorld::Current()) renderer_->RenderFrame(*world, width_, height_, &ui_->list());
   }, kRenderHookOrder);

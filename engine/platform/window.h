@@ -49,9 +49,8 @@ class Window {
   AudioDevice* audio() { return audio_.get(); }
 
   // Draws `engine`'s frames (a Phase::Render hook: the scene, then the UI tree), tells it the
-  // screen size, makes the UI draw through this window (and place world points with the main
-  // camera when nothing else does) and gives its audio sources a software mixer that the audio
-  // device plays. Detach (or the destructor) undoes it; an engine destroyed first detaches itself.
+  // screen size, makes the UI draw through this window and gives its audio sources a software
+  // mixer that the audio device plays. Detach (or the destructor) undoes it; an engine destroyed first detaches itself.
   void Attach(Engine& engine);
   void Detach();
 
