@@ -69,7 +69,7 @@ TEST_F(ProbeTest, AnAnswerBelow400ShowsNoPopupAndAnErrorStatusShowsIt) {
                {"503 Service Unavailable", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
-    LocalHttpServer server(c.status);
+    LocalHttpServer server(testing_support::HttpResponse(c.status));
     popup->SetActive(false);
     ProbeAt(server.url());
     ASSERT_TRUE(PumpUntil([&] { return server.connections() == 1 && ProbesFinished(); }));
@@ -85,7 +85,7 @@ TEST_F(ProbeTest, ARefusedConnectionShowsThePopup) {
 }
 
 TEST_F(ProbeTest, ASilentServerShowsThePopupAfterTheTimeLimit) {
-  LocalHttpServer server("200 OK", LocalHttpServer::Mode::Silent);
+  LocalHttpServer server("", LocalHttpServer::Mode::Silent);
   ProbeAt(server.url(), 1);
   ASSERT_TRUE(PumpUntil([&] { return server.connections() == 1; }));
   engine.Run(2);
@@ -94,7 +94,7 @@ TEST_F(ProbeTest, ASilentServerShowsThePopupAfterTheTimeLimit) {
 }
 
 TEST_F(ProbeTest, HidingTheMenuWhileTheProbeWaitsShowsNothing) {
-  LocalHttpServer server("200 OK", LocalHttpServer::Mode::Silent);
+  LocalHttpServer server("", LocalHttpServer::Mode::Silent);
   ProbeAt(server.url(), 1);
   ASSERT_TRUE(PumpUntil([&] { return server.connections() == 1; }));
   menu->SetActive(false);
@@ -106,7 +106,7 @@ TEST_F(ProbeTest, HidingTheMenuWhileTheProbeWaitsShowsNothing) {
 }
 
 TEST_F(ProbeTest, EveryEnablingProbesAgain) {
-  LocalHttpServer server("200 OK");
+  LocalHttpServer server(testing_support::HttpResponse("200 OK"));
   ProbeAt(server.url());
   ASSERT_TRUE(PumpUntil([&] { return server.connections() == 1 && ProbesFinished(); }));
   menu->SetActive(false);
