@@ -15,6 +15,7 @@ class GameOverPanel;
 class MainMenuPanel;
 class StatsPlayer;
 class GamePlayUI;
+class HideButton;
 
 class UIManager : public engine::Behaviour {
   HS_COMPONENT(UIManager, engine::Behaviour)
@@ -30,6 +31,7 @@ class UIManager : public engine::Behaviour {
   engine::Ref<StatsPlayer> statsPanel;
   engine::Ref<GamePlayUI> gameplayPanel;
   engine::Ref<engine::Text> coinText;  // the coin counter's label
+  engine::Ref<::HideButton> HideButton;  // off until a hide zone meets a hideable object
   std::string text;            // the goal text of the start countdown
   int NumberOfStartRate = 5;   // the rate prompt's stars
   int updateTime = 0;          // stat upgrades bought with coins in this scene

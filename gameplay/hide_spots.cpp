@@ -1,0 +1,45 @@
+// The button belongs to the object that entered a zone last; leaving any hideable object's zone
+// hides it, even while another one is still in range (the game does it so).
+#include "gameplay/hide_spots.h"
+
+#include "engine/camera/camera.h"
+#include "engine/core/log.h"
+#include "engine/physics/colliders.h"
+#include "screens/ui_manager.h"
+
+using namespace engine;
+
+namespace {
+HideButton* TheButton() {
+  UIManager* ui = UIManager::Ins;
+  return ui ? ui->HideButton.get() : nullptr;
+}
+}  // namespace
+
+void itemHideAble::ShowIcon() {
+  Debug::Log("Show Button Hide");
+  HideButton* button = TheButton();
+  if (!button) return;
+  button->ItemHideAble = this;
+  button->gameObject()->SetActive(true);
+}
+
+void itemHideAble::HideIcon() {
+  if (HideButton* button = TheButton()) button->gameObject()->SetActive(false);
+}
+
+void HIdeController::OnTriggerEnter(Collider* other) {
+  if (!other || !other->CompareTag("HideAble")) return;
+  if (auto* item = other->GetComponent<itemHideAble>()) item->ShowIcon();
+}
+
+void HIdeController::OnTriggerExit(Collider* other) {
+  if (!other || !other->CompareTag("HideAble")) return;
+  if (auto* item = other->GetComponent<itemHideAble>()) item->HideIcon();
+}
+
+void HideButton::Update() {
+  Camera* cam = Camera::main();
+  if (!ItemHideAble || !cam) return;
+  transform()->SetPosition(cam->WorldToScreenPoint(ItemHideAble->transform()->position()));
+}
