@@ -304,6 +304,9 @@ void Engine::DestroyTree(GameObject* root, bool callbacks) {
         Component* c = g->components_[i].get();
         if (c->awoken_ && !c->destroyed_) c->OnDestroy();
       }
+    // Children made by those callbacks hang under a dying parent (inactive, never created): they go too.
+    order.clear();
+    collect(root);
   }
   for (GameObject* g : order) {
     if (g->routineCount_ > 0) StopRoutinesOf(g);
@@ -416,7 +419,14 @@ bool Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::DoLoad(const std::string& name) {
-  for (GameObject* r : active_->GetRootGameObjects()) DestroyTree(r, true);
+  // Teardown callbacks may make new roots in the old scene (a lazily made manager, an effect):
+  // they are torn down too, without callbacks after a few rounds, so none outlives its scene.
+  for (int pass = 0; !active_->GetRootGameObjects().empty(); ++pass) {
+    std::vector<Ref<GameObject>> roots;
+    for (GameObject* r : active_->GetRootGameObjects()) roots.emplace_back(r);
+    for (auto& r : roots)
+      if (r) DestroyTree(r.get(), pass < 4);
+  }
   ProcessDestroys();
   auto old = std::move(active_);
   active_ = std::make_unique<Scene>(name);
