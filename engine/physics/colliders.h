@@ -61,11 +61,13 @@ class Rigidbody : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   friend class Collider;
   friend class PhysicsSystem;
   void Refresh();  // re-applies motion settings to the colliders that use this body
+  bool leaving_ = false;  // being destroyed: its colliders become static before it goes
   float mass_ = 1.0f;
   bool useGravity_ = true;
   bool isKinematic_ = false;

@@ -208,7 +208,7 @@ BodyDesc Collider::Describe() const {
   d.rotation = t->rotation();
   d.scale = t->lossyScale();
   Rigidbody* rb = attachedRigidbody();
-  if (!rb || !rb->enabled()) d.motion = BodyMotion::Static;
+  if (!rb || !rb->enabled() || rb->leaving_) d.motion = BodyMotion::Static;
   else if (rb->isKinematic() || rb->gameObject() != gameObject() || !IsPrimaryCollider()) d.motion = BodyMotion::Kinematic;
   else d.motion = BodyMotion::Dynamic;
   if (rb) {
@@ -315,6 +315,10 @@ void Rigidbody::Refresh() {
 
 void Rigidbody::OnEnable() { Refresh(); }
 void Rigidbody::OnDisable() { Refresh(); }
+void Rigidbody::OnDestroy() {
+  leaving_ = true;
+  Refresh();
+}
 
 void Rigidbody::SetMass(float m) {
   if (!(m > 0.0f) || !std::isfinite(m)) {

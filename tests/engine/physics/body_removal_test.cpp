@@ -1,0 +1,42 @@
+// A collider whose rigid body goes away (destroyed or disabled) stays where its object is, as a
+// static body: no ghost keeps falling in the world after the component is gone.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_system.h"
+
+using namespace engine;
+
+namespace {
+struct Case {
+  const char* name;
+  void (*remove)(Rigidbody*);
+};
+
+class BodyRemovalTest : public ::testing::TestWithParam<Case> {};
+}  // namespace
+
+TEST_P(BodyRemovalTest, ColliderBecomesStaticWhereItsObjectIs) {
+  Engine engine;
+  auto* g = GameObject::Create("ball");
+  g->transform()->SetPosition({0, 10, 0});
+  g->AddComponent<SphereCollider>();
+  auto* rb = g->AddComponent<Rigidbody>();
+  engine.Run(10, 0.02f);
+  ASSERT_LT(g->transform()->position().y, 10.0f) << "the body should have started falling";
+  GetParam().remove(rb);
+  engine.Frame(0.02f);  // a destroy lands at the end of this frame
+  float y = g->transform()->position().y;
+  engine.Run(40, 0.02f);
+  EXPECT_FLOAT_EQ(g->transform()->position().y, y);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(0, 30, 0), Vector3(0, -1, 0), hit));
+  EXPECT_EQ(hit.collider, g->GetComponent<Collider>());
+  EXPECT_NEAR(hit.point.y, y + 0.5f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BodyRemovalTest,
+                         ::testing::Values(Case{"Destroyed", [](Rigidbody* rb) { Object::Destroy(rb); }},
+                                           Case{"Disabled", [](Rigidbody* rb) { rb->SetEnabled(false); }}),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
