@@ -29,6 +29,7 @@
 #include "gameplay/templates/game_templates.h"
 #include "gameplay/templates/shapes.h"
 #include "screens/game_play_ui.h"
+#include "screens/game_scene_ui.h"
 #include "screens/main_menu_panel.h"
 #include "screens/sfx_script.h"
 #include "screens/templates/ui_templates.h"
@@ -54,6 +55,7 @@ void RegisterContent() {
   done = true;
   RegisterGameTemplates(SceneAssets::Get());
   RegisterUiTemplates();
+  RegisterScreenSounds();
   for (const Sound& s : kSounds)
     if (!AudioClip::Find(s.name)) AudioClip::Register(AudioClip::CreateSilent(s.name, s.seconds));
 }
@@ -136,82 +138,6 @@ Character* BuildPlayer(const PlayerModelData& data) {
   return c;
 }
 
-// A UI node: a rectangle anchored in its parent, optionally hidden.
-RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
-                    Vector2 pos = {}, bool active = true) {
-  GameObject* go = GameObject::CreateWith(std::make_unique<RectTransform>(), name, parent);
-  auto* rt = static_cast<RectTransform*>(go->transform());
-  rt->SetAnchors(anchorMin, anchorMax);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  go->SetActive(active);
-  return rt;
-}
-RectTransform* Panel(const std::string& name, Transform* parent, bool active) {
-  return Node(name, parent, {0, 0}, {1, 1}, {0, 0}, {}, active);
-}
-Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, int fontSize) {
-  auto* t = Node(name, parent, anchor, anchor, size, pos)->gameObject()->AddComponent<Text>();
-  t->fontSize = fontSize;
-  t->alignment = TextAnchor::MiddleCenter;
-  t->raycastTarget = false;
-  return t;
-}
-
-// The hub and its panels; each panel starts as the menu before play shows it.
-UIManager* BuildUi() {
-  GameObject* canvasObject = GameObject::CreateWith(std::make_unique<RectTransform>(), "Canvas");
-  canvasObject->AddComponent<Canvas>();
-  Transform* canvas = canvasObject->transform();
-  auto* hub = canvasObject->AddComponent<UIManager>();
-  hub->coinText = Label("CoinText", canvas, {1, 1}, {300, 90}, {-190, -80}, 56);
-
-  RectTransform* menu = Panel("MainMenu", canvas, true);
-  auto* mm = menu->gameObject()->AddComponent<MainMenuPanel>();
-  mm->RateUsPanel = Panel("RateUsPanel", menu, false)->gameObject();
-  mm->spinButton = Node("SpinButton", menu, {0, 0.5f}, {0, 0.5f}, {180, 180}, {120, 0}, false)->gameObject();
-  mm->skinButton = Node("SkinButton", menu, {1, 0.5f}, {1, 0.5f}, {180, 180}, {-120, 0}, false)->gameObject();
-  hub->mainMenuPanel = mm;
-
-  RectTransform* hudRect = Panel("GamePlay", canvas, false);
-  auto* hud = hudRect->gameObject()->AddComponent<GamePlayUI>();
-  hud->InforImagerPerfabs = TemplateRef("TargetIcon");
-  RectTransform* countdown = Panel("CoutDownPanel", hudRect, false);
-  hud->CoutDownPanel = countdown->gameObject();
-  hud->TargetText = Label("TargetText", countdown, {0.5f, 0.6f}, {1000, 120}, {}, 64);
-  hud->StartIn3s = Label("StartIn3s", countdown, {0.5f, 0.5f}, {900, 140}, {}, 96);
-  hud->BoostGroup = Node("BoostGroup", hudRect, {0.5f, 0}, {0.5f, 0}, {900, 200}, {0, 160})->gameObject();
-  RectTransform* holder = Node("TargetHolder", hudRect, {0.5f, 1}, {0.5f, 1}, {900, 140}, {0, -200}, false);
-  holder->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 20;
-  hud->TargetHolder = holder->gameObject();
-  RectTransform* preview = Node("TargetPreview", menu, {0.5f, 0.75f}, {0.5f, 0.75f}, {900, 140});
-  preview->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 20;
-  hud->TargetPreview = preview->gameObject();
-  RectTransform* clock = Node("TimeLeft", hudRect, {0, 1}, {0, 1}, {200, 200}, {140, -340}, false);
-  hud->TimeLeft = clock->gameObject();
-  auto* fill = clock->gameObject()->AddComponent<Image>();
-  fill->type = ImageType::Filled;
-  fill->fillMethod = FillMethod::Radial360;
-  hud->TimeLeftImage = fill;
-  hud->kim = Node("Kim", clock, {0.5f, 0.5f}, {0.5f, 0.5f}, {12, 90});
-  hud->TimeLeftText = Label("TimeLeftText", clock, {0.5f, 0}, {200, 70}, {0, -50}, 48);
-  hud->tutorialMove = Node("TutorialMove", hudRect, {0.5f, 0.3f}, {0.5f, 0.3f}, {400, 400}, {}, false)->gameObject();
-  hub->gameplayPanel = hud;
-
-  RectTransform* win = Panel("GameWin", canvas, false);
-  hub->gameWinPanel = win->gameObject()->AddComponent<GameWinPanel>();
-  hub->gameWinUI = win->gameObject();
-  RectTransform* over = Panel("GameOver", canvas, false);
-  hub->gameOverPanel = over->gameObject()->AddComponent<GameOverPanel>();
-  hub->gameOverUI = over->gameObject();
-  hub->statsPanel = Panel("StatsPanel", canvas, false)->gameObject()->AddComponent<StatsPlayer>();
-  // Last so that it covers the other panels; the menu shows it when its probe fails.
-  RectTransform* popup = Panel("PopupNoInternet", canvas, false);
-  Node("TryAgainButton", popup, {0.5f, 0.4f}, {0.5f, 0.4f}, {400, 140});
-  mm->popupNoInternet = popup->gameObject();
-  return hub;
-}
-
 }  // namespace
 
 void BuildGameScene() {
@@ -263,7 +189,7 @@ void BuildGameScene() {
   cut->transform()->SetPosition(data.player.position + Vector3(0, 6, 4));
   cut->lookAt = character->transform();
 
-  UIManager* hub = BuildUi();
+  UIManager* hub = BuildGameSceneUi();
 
   auto* master = GameObject::Create("MasterLevel")->AddComponent<MasterLevel>();
   master->levelData = &LevelDatas::Get();

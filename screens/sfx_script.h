@@ -14,12 +14,19 @@ class SfxScript : public engine::Behaviour {
   static inline engine::Ref<SfxScript> SFXins;
   engine::Ref<engine::AudioSource> SFXAudio;  // the component's own source, taken on the first frame
   std::shared_ptr<engine::AudioClip> WinSFX, count321, CoinPlus, RewardSFX, CollectSFX, BreakThings;
+  std::shared_ptr<engine::AudioClip> Click, Click2, StartGameCrewmate, StartGameImp, LoseSFX;
 
   SfxScript() { SetUpdateMask(engine::kWantsNone); }
   void Awake() override;
   void Start() override;
   // Plays `clip` once on the effect source.
   void playSoundByScript(const std::shared_ptr<engine::AudioClip>& clip);
+  // `Click` or `Click2` once, then the game controller's click haptic.
+  void ClickSound();
+  void ClickSoundX();
+  void CollectSoundFx();
+  // One of the two start sounds, drawn at random.
+  void StartGameSFX();
 };
 
 class BgScript : public engine::Behaviour {
@@ -33,6 +40,26 @@ class BgScript : public engine::Behaviour {
   void Awake() override;
   void Start() override;
 };
+
+// Short vibration pulses, given only when `vibra` is set.
+class HapticController : public engine::Behaviour {
+  HS_COMPONENT(HapticController, engine::Behaviour)
+
+ public:
+  static inline engine::Ref<HapticController> Ins;
+  bool vibra = false;  // editor-set
+
+  HapticController() { SetUpdateMask(engine::kWantsNone); }
+  void Awake() override { Ins = this; }
+  void ClickHaptic();  // medium
+  void LightHaptic();
+  // A heavy impact 0.1 s of game time later.
+  engine::Routine Haptic();
+};
+
+// The effect clips and the music, made in code until recorded ones exist: registered under the
+// names the scene looks up, once per process.
+void RegisterScreenSounds();
 
 class AudioManager : public engine::Behaviour {
   HS_COMPONENT(AudioManager, engine::Behaviour)

@@ -2,10 +2,19 @@
 #include "screens/ui_manager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
+#include "screens/choose_role_panel.h"
+#include "screens/setting_panel.h"
 #include "engine/physics/colliders.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/graphic.h"
@@ -23,14 +32,77 @@
 
 using namespace engine;
 
+namespace {
+// Coin totals are stored as ints; a sum past their range stops at its end.
+int ClampedSum(int a, int b) {
+  const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
+void CoinPool::Awake() {
+  GameObject* tpl = CoinImage.get();
+  if (!tpl && numberPool > 0.0f) {
+    Debug::Errorf("CoinPool: no coin image template '{}'", CoinImage.name);
+    return;
+  }
+  for (int i = 0; static_cast<float>(i) < numberPool; ++i) {
+    GameObject* copy = Instantiate(tpl, transform(), false);
+    listUiCoin.emplace_back(copy);
+  }
+}
+
 void UIManager::Init() {
   if (statsPanel) statsPanel->gameObject()->SetActive(PlayerPrefs::GetInt("Level", 0) != 0);
+  if (skinPanelManager) skinPanelManager->SkinPanelInit();
+  if (CheatBtn) {
+    Ref<UIManager> self = this;
+    CheatBtn->onClick.AddListener([self] {
+      if (self) self->OnClickCheat();
+    });
+  }
+}
+
+void UIManager::OnClickCheat() {
+  PlayerPrefs::SetInt("Coin", 100000000);
+  PlayerPrefs::SetInt("isCheat", 1);
+  if (coinText) coinText->text = std::to_string(PlayerPrefs::GetInt("Coin", 0));
+}
+
+void UIManager::SetUp(Vector3 StartPos, GameObject* done, std::function<void()> action) {
+  if (!coinPool) return;
+  const auto& coins = coinPool->listUiCoin;
+  for (size_t i = 0; i < coins.size(); ++i) {
+    GameObject* coin = coins[i].get();
+    if (coin) {
+      coin->transform()->SetPosition(StartPos);
+      coin->SetActive(true);
+      const float dx = static_cast<float>(Random::Range(-350, 350));
+      const float dy = static_cast<float>(Random::Range(-350, 350));
+      Ref<GameObject> ref = coin;
+      Ref<UIManager> self = this;
+      Tween::Move(coin->transform(), StartPos + Vector3(dx, dy, 0), 0.75f)
+          .SetDelay(static_cast<float>(i) * 0.01f)
+          .SetEase(Ease::Linear)
+          .OnComplete([ref, self] {
+            if (!ref) return;
+            Vector3 to = self && self->CoinIcon ? self->CoinIcon->transform()->position() : ref->transform()->position();
+            Tween::Move(ref->transform(), to, 0.5f).SetEase(Ease::Linear).OnComplete([ref] {
+              if (ref) ref->SetActive(false);
+            });
+          });
+    }
+    if (i + 1 == coins.size()) {
+      if (action) action();
+      if (done) done->SetActive(false);
+    }
+  }
 }
 
 int UIManager::Coin() const { return PlayerPrefs::GetInt("Coin", 0); }
 
 void UIManager::UpdateCoin(int amount) {
-  PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin", 0) + amount);
+  PlayerPrefs::SetInt("Coin", ClampedSum(PlayerPrefs::GetInt("Coin", 0), amount));
   if (coinText) coinText->text = HelperFunc::ConvertValue(PlayerPrefs::GetInt("Coin", 0));
 }
 
@@ -55,13 +127,16 @@ void UIManager::StartCount(int amount, std::function<void()> completeCounter) {
 Routine UIManager::CountText(int amount, std::function<void()> completeCounter) {
   Debug::Logf("{}", amount);
   int old = PlayerPrefs::GetInt("Coin", 0);
-  PlayerPrefs::SetInt("Coin", old + amount);
+  PlayerPrefs::SetInt("Coin", ClampedSum(old, amount));
   int target = PlayerPrefs::GetInt("Coin", 0);
   Ref<UIManager> self = this;
   while (old < target) {
     old = std::min(target, old + 10);
     if (self->coinText) self->coinText->text = std::to_string(old);
-    co_await WaitForSeconds(1e-7f);
+    // 1e-7 s of game time: a frame at least, and none while the clock stands (the engine's
+    // waits round so short a wait to the next frame, so the clock is read here).
+    const double from = Engine::Current().time;
+    co_await WaitUntil([from] { return Engine::Current().time >= from + 1e-7; });
     if (!self) co_return;
   }
   if (self->coinText) self->coinText->text = HelperFunc::ConvertValue(PlayerPrefs::GetInt("Coin", 0));
@@ -107,6 +182,7 @@ Routine UIManager::StartingIn3() {
   while (c > 1) {
     --c;
     if (GamePlayUI* h = self->gameplayPanel.get(); h && h->StartIn3s) h->StartIn3s->text = StartingInText(c);
+    Trace::Emit("countdown", {{"value", c}});
     co_await WaitForSeconds(1.0f);
     if (!self || !gc) co_return;
   }

@@ -7,15 +7,37 @@
 #include "engine/core/component.h"
 #include "engine/core/gameobject.h"
 
+#include <vector>
+
+#include "engine/core/templates.h"
+#include "engine/ui/selectable.h"
+
 namespace engine {
 class Text;
+class RectTransform;
+class FloatingJoystick;
 }  // namespace engine
+class SettingPanel;
+class SkinPanelManager;
 class GameWinPanel;
 class GameOverPanel;
 class MainMenuPanel;
 class StatsPlayer;
 class GamePlayUI;
 class HideButton;
+
+// The flying coin images of the coin burst, made once on creation.
+class CoinPool : public engine::Behaviour {
+  HS_COMPONENT(CoinPool, engine::Behaviour)
+
+ public:
+  engine::TemplateRef CoinImage;
+  float numberPool = 0.0f;  // copies made: every i with i < numberPool
+  std::vector<engine::Ref<engine::GameObject>> listUiCoin;
+
+  CoinPool() { SetUpdateMask(engine::kWantsNone); }
+  void Awake() override;
+};
 
 class UIManager : public engine::Behaviour {
   HS_COMPONENT(UIManager, engine::Behaviour)
@@ -30,8 +52,18 @@ class UIManager : public engine::Behaviour {
   engine::Ref<MainMenuPanel> mainMenuPanel;
   engine::Ref<StatsPlayer> statsPanel;
   engine::Ref<GamePlayUI> gameplayPanel;
+  engine::Ref<SettingPanel> settingPanel;
+  engine::Ref<SkinPanelManager> skinPanelManager;
+  engine::Ref<engine::GameObject> spin;             // the spin wheel screen
+  engine::Ref<engine::GameObject> ChoseRolePanel2;  // the role choice when every role is owned
+  engine::Ref<engine::GameObject> gdprPanel;
+  engine::Ref<engine::GameObject> JoystickPanel;
+  engine::Ref<engine::FloatingJoystick> floatingJoystick;  // the stick the player character reads
   engine::Ref<engine::Text> coinText;  // the coin counter's label
   engine::Ref<::HideButton> HideButton;  // off until a hide zone meets a hideable object
+  engine::Ref<engine::RectTransform> CoinIcon;  // where the coin burst flies to
+  engine::Ref<CoinPool> coinPool;
+  engine::Ref<engine::Button> CheatBtn;  // the developer cheat
   std::string text;            // the goal text of the start countdown
   int NumberOfStartRate = 5;   // the rate prompt's stars
   int updateTime = 0;          // stat upgrades bought with coins in this scene
@@ -43,8 +75,13 @@ class UIManager : public engine::Behaviour {
 
   void Init();
   int Coin() const;
-  // Adds `amount` (negative spends) to the stored coins.
+  // Adds `amount` (negative spends) to the stored coins. The sum is taken in 64 bits and kept
+  // within the stored int's range, so a large gift cannot wrap the total negative.
   void UpdateCoin(int amount);
+  // The developer cheat: 100000000 coins and free spins.
+  void OnClickCheat();
+  // The coin burst from world position `StartPos`: `action` runs and `done` hides at once.
+  void SetUp(engine::Vector3 StartPos, engine::GameObject* done, std::function<void()> action);
   void CountEarnedCoinReward(int amount);
   void CountEarnedCoinPickUp(int amount);
   void CounterCoinText(int amount, std::function<void()> completeCounter);

@@ -219,7 +219,7 @@ TEST_F(GameSceneFlow, RatePromptOnlyAtTheSeventhLevelOnce) {
       EXPECT_EQ(hub()->NumberOfStartRate, 5);
     }
     // The spin and skin buttons appear from the second level on.
-    EXPECT_EQ(hub()->mainMenuPanel->spinButton->activeSelf(), c.level >= 1);
+    EXPECT_EQ(hub()->mainMenuPanel->spinButton->gameObject()->activeSelf(), c.level >= 1);
   }
 }
 

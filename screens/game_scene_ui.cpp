@@ -1,0 +1,337 @@
+// The game scene's canvas. Each panel starts as the menu before play shows it: the menu on top of
+// the level, everything else hidden until a button or the level's start shows it.
+#include "screens/game_scene_ui.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/art/sprite_art.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/templates.h"
+#include "engine/ui/canvas.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/ui/floating_joystick.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "gameplay/game_controller1.h"
+#include "screens/choose_role_panel.h"
+#include "screens/game_play_ui.h"
+#include "screens/main_menu_panel.h"
+#include "screens/setting_panel.h"
+#include "screens/sfx_script.h"
+#include "screens/ui_controller.h"
+#include "screens/ui_manager.h"
+
+using namespace engine;
+
+namespace {
+
+const Color kInk(0.08f, 0.1f, 0.16f);
+const Color kPlay(0.2f, 0.75f, 0.35f);
+const Color kBlue(0.25f, 0.55f, 0.95f);
+const Color kGold(1.0f, 0.78f, 0.2f);
+const Color kRed(0.9f, 0.3f, 0.3f);
+const Color kShade(0.05f, 0.06f, 0.1f, 0.85f);
+
+void RegisterSprites() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  art::IconStyle coin;
+  coin.fill = kGold;
+  coin.glyph = "$";
+  coin.glyphColor = kInk;
+  art::RegisterIcon("ui_coin", coin);
+  art::IconStyle gear;
+  gear.shape = art::IconShape::Hexagon;
+  gear.fill = Color(0.6f, 0.65f, 0.72f);
+  gear.glyph = "S";
+  art::RegisterIcon("ui_settings", gear);
+  art::IconStyle spin;
+  spin.shape = art::IconShape::Star;
+  spin.fill = Color(0.95f, 0.45f, 0.75f);
+  spin.glyph = "";
+  art::RegisterIcon("ui_spin", spin);
+  art::IconStyle skin;
+  skin.shape = art::IconShape::Shield;
+  skin.fill = kBlue;
+  skin.glyph = "S";
+  art::RegisterIcon("ui_skin", skin);
+  art::RegisterSprite(art::MakeDisc("ui_disc", 128, Color::white()));
+}
+
+RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
+                    Vector2 pos = {}, bool active = true) {
+  GameObject* go = GameObject::CreateWith(std::make_unique<RectTransform>(), name, parent);
+  auto* rt = static_cast<RectTransform*>(go->transform());
+  rt->SetAnchors(anchorMin, anchorMax);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(pos);
+  go->SetActive(active);
+  return rt;
+}
+RectTransform* At(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos = {},
+                  bool active = true) {
+  return Node(name, parent, anchor, anchor, size, pos, active);
+}
+RectTransform* Panel(const std::string& name, Transform* parent, bool active) {
+  return Node(name, parent, {0, 0}, {1, 1}, {0, 0}, {}, active);
+}
+Image* Fill(RectTransform* rt, Color color, bool raycast = false) {
+  auto* image = rt->gameObject()->AddComponent<Image>();
+  image->color = color;
+  image->raycastTarget = raycast;
+  return image;
+}
+Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, int fontSize,
+            const std::string& text = "") {
+  auto* t = At(name, parent, anchor, size, pos)->gameObject()->AddComponent<Text>();
+  t->fontSize = fontSize;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->raycastTarget = false;
+  t->text = text;
+  return t;
+}
+// A button: its own image takes the clicks; `caption` is drawn over it.
+Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, Color color,
+                   const std::string& caption, int fontSize = 56, const std::string& sprite = "", bool active = true) {
+  RectTransform* rt = At(name, parent, anchor, size, pos, active);
+  Image* image = Fill(rt, color, true);
+  image->sprite = sprite;
+  auto* button = rt->gameObject()->AddComponent<Button>();
+  button->targetGraphic = image;
+  if (!caption.empty()) {
+    Text* t = Label("Text", rt, {0.5f, 0.5f}, size, {}, fontSize, caption);
+    t->color = Color::white();
+  }
+  return button;
+}
+// A full-screen shade with a box in the middle; returns the box.
+// A blocking dialog's shade swallows clicks meant for what is under it.
+RectTransform* Dialog(const std::string& name, Transform* parent, Vector2 size, const std::string& title,
+                      RectTransform** root = nullptr, bool blocking = true) {
+  RectTransform* shade = Panel(name, parent, false);
+  Fill(shade, blocking ? kShade : Color(0.05f, 0.06f, 0.1f, 0.45f), blocking);
+  RectTransform* box = At("Box", shade, {0.5f, 0.5f}, size);
+  Fill(box, Color(0.95f, 0.96f, 0.98f));
+  Label("Title", box, {0.5f, 1}, {size.x - 60, 140}, {0, -100}, 72, title)->color = kInk;
+  if (root) *root = shade;
+  return box;
+}
+
+SettingPanel* BuildSettings(Transform* canvas) {
+  RectTransform* root = nullptr;
+  RectTransform* box = Dialog("SettingPanel", canvas, {900, 1200}, "SETTINGS", &root);
+  auto* panel = root->gameObject()->AddComponent<SettingPanel>();
+  // Each pair: the "off" button first, so the "on" button is the last sibling and shows.
+  struct Row { const char* name; float y; Ref<Button>* on; Ref<Button>* off; };
+  const Row rows[] = {{"Music", 260, &panel->musicOnBtn, &panel->musicOffBtn},
+                      {"Sound", 100, &panel->soundOnBtn, &panel->soundOffBtn},
+                      {"Vibration", -60, &panel->vibraOnBtn, &panel->vibraOffBtn}};
+  for (const Row& r : rows) {
+    Label(std::string(r.name) + "Label", box, {0.5f, 0.5f}, {420, 120}, {-200, r.y}, 60, r.name)->color = kInk;
+    RectTransform* pair = At(std::string(r.name) + "Pair", box, {0.5f, 0.5f}, {260, 120}, {220, r.y});
+    *r.off = MakeButton("Off", pair, {0.5f, 0.5f}, {260, 120}, {}, kRed, "OFF");
+    *r.on = MakeButton("On", pair, {0.5f, 0.5f}, {260, 120}, {}, kPlay, "ON");
+  }
+  RectTransform* field = At("NickName", box, {0.5f, 0.5f}, {520, 110}, {-110, -230});
+  Fill(field, Color(0.85f, 0.87f, 0.9f), true);
+  auto* input = field->gameObject()->AddComponent<InputField>();
+  input->textComponent = Label("Text", field, {0.5f, 0.5f}, {500, 100}, {}, 52);
+  input->textComponent->color = kInk;
+  Text* hint = Label("Placeholder", field, {0.5f, 0.5f}, {500, 100}, {}, 48, "Nickname");
+  hint->color = Color(0.45f, 0.48f, 0.55f);
+  input->placeholder = hint;
+  input->characterLimit = 0;  // the change button decides what is kept
+  panel->nickNameTextField = input;
+  panel->changeNameBtn = MakeButton("ChangeName", box, {0.5f, 0.5f}, {240, 110}, {280, -230}, kBlue, "OK");
+  panel->rateUsBtn = MakeButton("RateUs", box, {0.5f, 0.5f}, {520, 120}, {0, -390}, kGold, "RATE US");
+  panel->CloseButton = MakeButton("Close", box, {1, 1}, {110, 110}, {-70, -70}, kRed, "X");
+  return panel;
+}
+
+MainMenuPanel* BuildMenu(Transform* canvas, UIManager* hub) {
+  RectTransform* menu = Panel("MainMenu", canvas, true);
+  // Created disabled so that its references are set before it wakes and binds its buttons.
+  menu->gameObject()->SetActive(false);
+  auto* mm = menu->gameObject()->AddComponent<MainMenuPanel>();
+  RectTransform* group = Panel("MenuGroup", menu, true);
+  mm->mainMenuPanel = group->gameObject();
+  RectTransform* banner = At("LevelBanner", group, {0.5f, 1}, {620, 150}, {0, -330});
+  Fill(banner, Color(0.08f, 0.1f, 0.16f, 0.7f));
+  mm->LevelText = Label("LevelText", banner, {0.5f, 0.5f}, {600, 140}, {}, 88, "Level 1");
+  mm->taptoPlay = MakeButton("TapToPlay", group, {0.5f, 0}, {700, 190}, {0, 330}, kPlay, "TAP TO PLAY", 80);
+  mm->spinButton = MakeButton("SpinButton", group, {0, 0.5f}, {170, 170}, {130, -150}, Color::white(), "", 56,
+                              "ui_spin", false);
+  Label("Caption", mm->spinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SPIN");
+  mm->skinButton = MakeButton("SkinButton", group, {1, 0.5f}, {170, 170}, {-130, -150}, Color::white(), "", 56,
+                              "ui_skin", false);
+  Label("Caption", mm->skinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SKINS");
+  mm->settingButton = MakeButton("SettingButton", menu, {0, 1}, {130, 130}, {100, -90}, Color::white(), "", 56,
+                                 "ui_settings");
+  mm->StatPanel = At("StatPanel", group, {0.5f, 0}, {900, 160}, {0, 560})->gameObject();
+  mm->SkinCharctorClone = At("SkinCharctorClone", canvas, {0.5f, 0.5f}, {400, 600}, {}, false)->gameObject();
+
+  // The role choice: its offers come later; its skip button starts the level.
+  RectTransform* roleRoot = nullptr;
+  RectTransform* roleBox = Dialog("ChooseRole", canvas, {900, 700}, "CHOOSE A ROLE", &roleRoot);
+  auto* role = roleRoot->gameObject()->AddComponent<ChooseRolePanel>();
+  role->Nothank = MakeButton("Nothank", roleBox, {0.5f, 0}, {520, 150}, {0, 140}, kPlay, "PLAY");
+  mm->chooseRole = roleRoot->gameObject();
+
+  // The rate prompt: five stars set the count, the confirm button sends the player on.
+  RectTransform* rateBox = Dialog("RateUsPanel", menu, {900, 700}, "ENJOYING THE GAME?", &banner);
+  mm->RateUsPanel = banner->gameObject();
+  for (int s = 1; s <= 5; ++s) {
+    Button* star = MakeButton("Star" + std::to_string(s), rateBox, {0.5f, 0.5f}, {130, 130},
+                              {static_cast<float>((s - 3) * 150), 20}, kGold, std::to_string(s));
+    star->onClick.AddListener([s] {
+      if (GameController1::Ins) GameController1::Ins->NumberOfStar(s);
+    });
+  }
+  Ref<GameObject> rate = banner->gameObject();
+  Button* confirm = MakeButton("Confirm", rateBox, {0.5f, 0}, {420, 130}, {0, 120}, kPlay, "RATE");
+  confirm->onClick.AddListener([rate] {
+    if (GameController1::Ins) GameController1::Ins->RateUsConfirm();
+    if (rate) rate->SetActive(false);
+  });
+
+  // The spin wheel and the skin shop are not built yet: their screens only close again.
+  Ref<MainMenuPanel> menuRef = mm;
+  auto back = [menuRef](Ref<GameObject> screen) {
+    return [menuRef, screen] {
+      if (screen) screen->SetActive(false);
+      if (!menuRef) return;
+      if (menuRef->mainMenuPanel) menuRef->mainMenuPanel->SetActive(true);
+      if (menuRef->settingButton) menuRef->settingButton->gameObject()->SetActive(true);
+      if (menuRef->SkinCharctorClone) menuRef->SkinCharctorClone->SetActive(false);
+    };
+  };
+  RectTransform* spinRoot = nullptr;
+  RectTransform* spinBox = Dialog("LuckySpin", canvas, {900, 900}, "LUCKY SPIN", &spinRoot);
+  MakeButton("Back", spinBox, {0.5f, 0}, {420, 130}, {0, 120}, kBlue, "BACK")
+      ->onClick.AddListener(back(spinRoot->gameObject()));
+  mm->luckySpinUI = spinRoot->gameObject();
+  hub->spin = spinRoot->gameObject();
+  RectTransform* shopRoot = nullptr;
+  RectTransform* shopBox = Dialog("SkinShop", canvas, {900, 900}, "SKINS", &shopRoot);
+  MakeButton("Back", shopBox, {0.5f, 0}, {420, 130}, {0, 120}, kBlue, "BACK")
+      ->onClick.AddListener(back(shopRoot->gameObject()));
+  hub->skinPanelManager = shopRoot->gameObject()->AddComponent<SkinPanelManager>();
+  return mm;
+}
+
+GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
+  RectTransform* hudRect = Panel("GamePlay", canvas, false);
+  auto* hud = hudRect->gameObject()->AddComponent<GamePlayUI>();
+  hud->InforImagerPerfabs = TemplateRef("TargetIcon");
+
+  // The stick's touch area: the lower two thirds of the screen.
+  RectTransform* area = Node("Joystick", hudRect, {0, 0}, {1, 0.66f}, {0, 0});
+  Fill(area, Color(0, 0, 0, 0), true);
+  RectTransform* ring = At("Background", area, {0.5f, 0.5f}, {300, 300}, {}, false);
+  Fill(ring, Color(1, 1, 1, 0.35f))->sprite = "ui_disc";
+  RectTransform* knob = At("Handle", ring, {0.5f, 0.5f}, {130, 130});
+  Fill(knob, Color(1, 1, 1, 0.8f))->sprite = "ui_disc";
+  auto* stick = area->gameObject()->AddComponent<FloatingJoystick>();
+  stick->background = ring;
+  stick->handle = knob;
+  hub->floatingJoystick = stick;
+  hub->JoystickPanel = area->gameObject();
+
+  RectTransform* countdown = Panel("CoutDownPanel", hudRect, false);
+  hud->CoutDownPanel = countdown->gameObject();
+  hud->TargetText = Label("TargetText", countdown, {0.5f, 0.6f}, {1000, 120}, {}, 64);
+  hud->StartIn3s = Label("StartIn3s", countdown, {0.5f, 0.5f}, {900, 140}, {}, 96);
+  hud->BoostGroup = At("BoostGroup", hudRect, {0.5f, 0}, {900, 200}, {0, 160})->gameObject();
+  RectTransform* holder = At("TargetHolder", hudRect, {0.5f, 1}, {900, 140}, {0, -200}, false);
+  holder->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 20;
+  hud->TargetHolder = holder->gameObject();
+  RectTransform* preview = At("TargetPreview", menu, {0.5f, 0.75f}, {900, 140});
+  preview->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 20;
+  hud->TargetPreview = preview->gameObject();
+  RectTransform* clock = At("TimeLeft", hudRect, {0, 1}, {200, 200}, {140, -340}, false);
+  hud->TimeLeft = clock->gameObject();
+  Image* face = Fill(clock, Color(0.08f, 0.1f, 0.16f, 0.6f));
+  face->sprite = "ui_disc";
+  RectTransform* fillRect = Node("Fill", clock, {0, 0}, {1, 1}, {-20, -20});
+  Image* fill = Fill(fillRect, kGold);
+  fill->sprite = "ui_disc";
+  fill->type = ImageType::Filled;
+  fill->fillMethod = FillMethod::Radial360;
+  hud->TimeLeftImage = fill;
+  hud->kim = At("Kim", clock, {0.5f, 0.5f}, {12, 90});
+  Fill(static_cast<RectTransform*>(hud->kim.get()), kInk);
+  hud->TimeLeftText = Label("TimeLeftText", clock, {0.5f, 0}, {200, 70}, {0, -50}, 48);
+  hud->tutorialMove = At("TutorialMove", hudRect, {0.5f, 0.3f}, {600, 120}, {}, false)->gameObject();
+  Label("Text", hud->tutorialMove->transform(), {0.5f, 0.5f}, {600, 120}, {}, 56, "DRAG TO MOVE");
+  return hud;
+}
+
+// Stand-ins of the end screens: their rewards come later; each has its way on.
+void BuildEndScreens(Transform* canvas, UIManager* hub) {
+  RectTransform* win = nullptr;
+  RectTransform* winBox = Dialog("GameWin", canvas, {900, 800}, "LEVEL COMPLETE", &win);
+  MakeButton("Next", winBox, {0.5f, 0}, {520, 150}, {0, 140}, kPlay, "NEXT")->onClick.AddListener([] {
+    if (GameController1::Ins) GameController1::Ins->RetryLevel();
+  });
+  hub->gameWinPanel = win->gameObject()->AddComponent<GameWinPanel>();
+  hub->gameWinUI = win->gameObject();
+  RectTransform* over = nullptr;
+  RectTransform* overBox = Dialog("GameOver", canvas, {900, 800}, "CAUGHT!", &over);
+  MakeButton("Retry", overBox, {0.5f, 0}, {520, 150}, {0, 140}, kBlue, "RETRY")->onClick.AddListener([] {
+    if (GameController1::Ins) GameController1::Ins->RetryLevel();
+  });
+  hub->gameOverPanel = over->gameObject()->AddComponent<GameOverPanel>();
+  hub->gameOverUI = over->gameObject();
+}
+
+}  // namespace
+
+UIManager* BuildGameSceneUi() {
+  RegisterSprites();
+  GameObject* canvasObject = GameObject::CreateWith(std::make_unique<RectTransform>(), "Canvas");
+  canvasObject->AddComponent<Canvas>();
+  Transform* canvas = canvasObject->transform();
+  auto* hub = canvasObject->AddComponent<UIManager>();
+
+  MainMenuPanel* mm = BuildMenu(canvas, hub);
+  hub->mainMenuPanel = mm;
+  hub->gameplayPanel = BuildHud(canvas, static_cast<RectTransform*>(mm->transform()), hub);
+
+  RectTransform* coins = At("CoinBar", canvas, {1, 1}, {330, 100}, {-200, -90});
+  Fill(coins, Color(0.08f, 0.1f, 0.16f, 0.7f));
+  RectTransform* icon = At("CoinIcon", coins, {0, 0.5f}, {90, 90}, {45, 0});
+  Fill(icon, Color::white())->sprite = "ui_coin";
+  hub->CoinIcon = icon;
+  hub->coinText = Label("CoinText", coins, {0.5f, 0.5f}, {220, 90}, {40, 0}, 56, "0");
+  hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 0}, {60, 60}, {30, 30}, Color(0, 0, 0, 0), "");
+
+  BuildEndScreens(canvas, hub);
+  hub->statsPanel = At("StatsPanel", canvas, {0.5f, 0}, {900, 160}, {0, 560}, false)->gameObject()
+                        ->AddComponent<StatsPlayer>();
+  hub->settingPanel = BuildSettings(canvas);
+  mm->settingPanel = hub->settingPanel->gameObject();
+  // Last so that it covers the other panels; the menu shows it when its probe fails. It does not
+  // block the menu: the game can be played offline, only the online extras wait for the retry.
+  RectTransform* popupBox = Dialog("PopupNoInternet", canvas, {900, 600}, "NO INTERNET", &coins, false);
+  Label("Message", popupBox, {0.5f, 0.5f}, {800, 120}, {0, 20}, 44, "Check your connection and try again.")->color = kInk;
+  Ref<MainMenuPanel> menuRef = mm;
+  MakeButton("TryAgainButton", popupBox, {0.5f, 0}, {480, 130}, {0, 110}, kBlue, "TRY AGAIN")->onClick.AddListener([menuRef] {
+    if (menuRef) menuRef->TryAgain();
+  });
+  mm->popupNoInternet = coins->gameObject();
+  mm->gameObject()->SetActive(true);
+
+  if (SfxScript* sfx = SfxScript::SFXins.get()) {
+    for (auto [clip, name] : {std::pair{&sfx->Click, "Click"}, {&sfx->Click2, "Click2"},
+                              {&sfx->StartGameCrewmate, "StartGameCrewmate"}, {&sfx->StartGameImp, "StartGameImp"},
+                              {&sfx->LoseSFX, "LoseSFX"}})
+      if (!*clip) *clip = AudioClip::Find(name);
+  }
+  return hub;
+}

@@ -1,0 +1,179 @@
+// "GameScene" driven headless through its screens: the menu's label and tap to play by level
+// (the role choice from the third level, the bonus level's HUD), the settings and spin buttons,
+// the start countdown and the level timer at time scale 1 and 0, and the HUD's found marks
+// that pop in real time while the check after them waits for game time.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/text.h"
+#include "gameplay/destroyable_object_script.h"
+#include "gameplay/game_controller1.h"
+#include "gameplay/game_scene.h"
+#include "gameplay/master_level.h"
+#include "screens/choose_role_panel.h"
+#include "screens/game_play_ui.h"
+#include "screens/main_menu_panel.h"
+#include "screens/setting_panel.h"
+#include "screens/sfx_script.h"
+#include "screens/ui_manager.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct ScreensFlow : ::testing::Test {
+  std::unique_ptr<Engine> engine;
+  std::vector<json> trace;
+
+  static void Listen(const json& line, void* self) { static_cast<ScreensFlow*>(self)->trace.push_back(line); }
+
+  void SetUp() override {
+    Debug::SetConsoleEnabled(false);
+    PlayerPrefs::DeleteAll();
+    Trace::SetListener(&Listen, this);
+  }
+  void TearDown() override {
+    engine.reset();
+    Trace::SetListener(nullptr, nullptr);
+    Debug::SetConsoleEnabled(true);
+  }
+  void Launch(int level) {
+    engine.reset();
+    trace.clear();
+    PlayerPrefs::SetInt("Level", level);
+    engine = std::make_unique<Engine>();
+    Random::InitState(7);
+    RegisterGameScene();
+    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
+    engine->Frame(kDt);
+  }
+  void Seconds(float s) { engine->RunSeconds(s, kDt); }
+  void Frames(int n) { engine->Run(n, kDt); }
+  GameController1* gc() const { return GameController1::Ins.get(); }
+  UIManager* hub() const { return UIManager::Ins.get(); }
+  MainMenuPanel* menu() const { return hub()->mainMenuPanel.get(); }
+  GamePlayUI* hud() const { return hub()->gameplayPanel.get(); }
+  int Count(const std::string& type, const std::string& field, const std::string& value) const {
+    int n = 0;
+    for (auto& l : trace)
+      if (l.value("type", "") == type && l.contains(field) && l[field] == value) ++n;
+    return n;
+  }
+};
+
+TEST_F(ScreensFlow, MenuLabelAndTapToPlayByLevel) {
+  struct Case { int level; const char* label; bool statPanel; bool roleChoice; bool bonus; };
+  for (Case c : {Case{0, "Level 1", true, false, false}, Case{1, "Level 2", false, false, false},
+                 Case{2, "Level 3", true, true, false}, Case{7, "Level 8", true, true, true}}) {
+    SCOPED_TRACE(c.label);
+    Launch(c.level);
+    ASSERT_EQ(gc()->levelType == LevelType::BonusLevel, c.bonus);
+    EXPECT_EQ(menu()->LevelText->text, c.label);
+    EXPECT_EQ(menu()->StatPanel->activeSelf(), c.statPanel);
+    EXPECT_FALSE(hud()->gameObject()->activeSelf());
+
+    menu()->taptoPlay->Press();
+    EXPECT_EQ(Count("analytics", "event", "level_start"), 1);
+    EXPECT_TRUE(hud()->tutorialMove->activeSelf());
+    EXPECT_EQ(hud()->gameObject()->activeSelf(), !c.bonus) << "a bonus level shows its HUD when play starts";
+    EXPECT_EQ(menu()->chooseRole->activeSelf(), c.roleChoice);
+    EXPECT_EQ(hud()->CoutDownPanel->activeSelf(), !c.roleChoice);
+    EXPECT_FALSE(BgScript::ins->Audio->isPlaying()) << "the tap pauses the music again after the start";
+    if (c.roleChoice) {
+      Seconds(4.0f);
+      EXPECT_EQ(gc()->GameStage, GameStage::Lobby) << "the role choice waits for the player";
+      menu()->chooseRole->GetComponent<ChooseRolePanel>()->Nothank->Press();
+      EXPECT_FALSE(menu()->chooseRole->activeSelf());
+      EXPECT_TRUE(hud()->gameObject()->activeSelf());
+      EXPECT_TRUE(hud()->CoutDownPanel->activeSelf());
+    }
+    Seconds(3.1f);
+    EXPECT_EQ(gc()->GameStage, GameStage::InGame);
+  }
+}
+
+TEST_F(ScreensFlow, SettingsPauseTimeAndSpinHidesTheMenu) {
+  Launch(1);
+  ASSERT_TRUE(menu()->spinButton->gameObject()->activeSelf());
+  menu()->settingButton->Press();
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_TRUE(gc()->isSetting);
+  ASSERT_TRUE(hub()->settingPanel->gameObject()->activeSelf());
+  hub()->settingPanel->CloseButton->Press();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(hub()->settingPanel->gameObject()->activeSelf());
+
+  menu()->spinButton->Press();
+  EXPECT_FALSE(menu()->mainMenuPanel->activeSelf());
+  EXPECT_FALSE(menu()->settingButton->gameObject()->activeSelf());
+  EXPECT_TRUE(menu()->luckySpinUI->activeSelf());
+
+  Launch(1);
+  menu()->skinButton->Press();
+  EXPECT_FALSE(menu()->mainMenuPanel->activeSelf());
+  EXPECT_TRUE(hub()->skinPanelManager->gameObject()->activeSelf());
+  EXPECT_TRUE(menu()->SkinCharctorClone->activeSelf());
+}
+
+TEST_F(ScreensFlow, CountdownAndLevelTimerStandStillAtTimeScaleZero) {
+  Launch(4);
+  ASSERT_EQ(gc()->levelType, LevelType::HardLevel);
+  const int limit = MasterLevel::Ins->currentLevelData->TimePlayHard;
+  hud()->_SetActive(true);
+  Time::SetTimeScale(0.0f);
+  gc()->DoneSelectRole();
+  Frames(300);  // five real seconds
+  EXPECT_EQ(hud()->StartIn3s->text, "STARTING IN 3");
+  EXPECT_EQ(gc()->GameStage, GameStage::Lobby);
+  Time::SetTimeScale(1.0f);
+  Seconds(1.05f);
+  EXPECT_EQ(hud()->StartIn3s->text, "STARTING IN 2");
+  Seconds(2.0f);
+  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
+  EXPECT_EQ(hud()->TimeLeftText->text, std::to_string(limit));
+
+  Time::SetTimeScale(0.0f);
+  Frames(300);
+  EXPECT_EQ(hud()->TimeLeftText->text, std::to_string(limit));
+  Time::SetTimeScale(1.0f);
+  Seconds(1.0f);
+  EXPECT_EQ(hud()->TimeLeftText->text, std::to_string(limit - 1));
+  EXPECT_EQ(Count("countdown", "type", "countdown"), 3);
+}
+
+TEST_F(ScreensFlow, FoundMarksPopInRealTimeAndTheCheckWaitsForGameTime) {
+  Launch(0);
+  hud()->_SetActive(true);
+  gc()->DoneSelectRole();
+  Seconds(3.1f);
+  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
+  auto* master = MasterLevel::Ins.get();
+  ASSERT_FALSE(master->targetList.empty());
+  ASSERT_EQ(hud()->MainTargetObject.size(), master->targetList.size());
+
+  Time::SetTimeScale(0.0f);
+  for (auto prop : std::vector<Ref<DestroyableObjectScript>>(master->targetList))
+    master->CompleteFoundTarget(prop.get(), prop->id);
+  Frames(20);
+  for (auto& icon : hud()->MainTargetObject) EXPECT_FALSE(icon->CompleteUI->activeSelf()) << "the pop takes 0.5 s";
+  Frames(30);
+  for (auto& icon : hud()->MainTargetObject) EXPECT_TRUE(icon->CompleteUI->activeSelf());
+  Frames(120);
+  EXPECT_EQ(gc()->GameStage, GameStage::InGame) << "nothing wins while the game clock stands";
+  Time::SetTimeScale(1.0f);
+  Seconds(0.3f);
+  EXPECT_EQ(gc()->GameStage, GameStage::EndGame);
+}
+
+}  // namespace

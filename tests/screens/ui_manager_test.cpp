@@ -1,0 +1,169 @@
+// The hub's coin counter (the stored sum kept in the int range, the count-up of 10 coins a frame
+// in game time, a replaced count), the developer cheat, the coin pool's size, the first-start
+// badge and the haptics switch.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/templates.h"
+#include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/text.h"
+#include "screens/main_menu_panel.h"
+#include "screens/sfx_script.h"
+#include "screens/ui_manager.h"
+#include "sdk/haptics/haptics.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct HubTest : ::testing::Test {
+  Engine engine;
+  UIManager* hub = nullptr;
+  Text* label = nullptr;
+
+  void SetUp() override {
+    Debug::SetConsoleEnabled(false);
+    PlayerPrefs::DeleteAll();
+    GameObject* go = GameObject::Create("Canvas");
+    hub = go->AddComponent<UIManager>();
+    label = GameObject::Create("CoinText", go->transform())->AddComponent<Text>();
+    hub->coinText = label;
+  }
+  void TearDown() override {
+    Time::SetTimeScale(1.0f);
+    Debug::SetConsoleEnabled(true);
+  }
+  int Coins() const { return PlayerPrefs::GetInt("Coin", 0); }
+};
+
+TEST_F(HubTest, UpdateCoinKeepsTheSumInTheStoredRange) {
+  struct Case { int stored, amount, want; const char* label; };
+  for (Case c : {Case{100, 25, 125, "125"}, Case{100, -250, -150, "-150"},
+                 Case{INT_MAX - 5, 100, INT_MAX, "2.1B"}, Case{INT_MIN + 5, -100, INT_MIN, nullptr},
+                 Case{INT_MAX, INT_MAX, INT_MAX, "2.1B"}}) {
+    PlayerPrefs::SetInt("Coin", c.stored);
+    hub->UpdateCoin(c.amount);
+    EXPECT_EQ(Coins(), c.want) << c.stored << " + " << c.amount;
+    if (c.label) {
+      EXPECT_EQ(label->text, c.label) << c.stored << " + " << c.amount;
+    }
+  }
+}
+
+TEST_F(HubTest, CountUpStoresAtOnceAndCountsTenAFrameInGameTime) {
+  PlayerPrefs::SetInt("Coin", 100);
+  int done = 0;
+  hub->CounterCoinText(25, [&] { ++done; });
+  EXPECT_EQ(Coins(), 125) << "stored when the count starts";
+  EXPECT_EQ(label->text, "110");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    engine.Frame(kDt);
+    seen.push_back(label->text);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"120", "125", "125"}));
+  EXPECT_EQ(done, 1);
+
+  // A big count at time scale 0 stores its coins but the label waits.
+  Time::SetTimeScale(0.0f);
+  hub->CountEarnedCoinPickUp(1000);
+  EXPECT_EQ(Coins(), 1125);
+  const std::string frozen = label->text;
+  engine.Run(30, kDt);
+  EXPECT_EQ(label->text, frozen);
+  Time::SetTimeScale(1.0f);
+  engine.Run(120, kDt);
+  EXPECT_EQ(label->text, "1.1K");
+}
+
+TEST_F(HubTest, ASecondCountReplacesTheFirstWithoutItsCompletion) {
+  PlayerPrefs::SetInt("Coin", 0);
+  int first = 0, second = 0;
+  hub->CounterCoinText(100, [&] { ++first; });
+  engine.Run(2, kDt);
+  hub->CounterCoinText(50, [&] { ++second; });
+  EXPECT_EQ(Coins(), 150);
+  engine.Run(20, kDt);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(label->text, "150");
+  // A zero count ends within the call.
+  hub->CounterCoinText(0, [&] { ++second; });
+  EXPECT_EQ(second, 2);
+}
+
+TEST_F(HubTest, CheatShowsPlainDigitsUntilTheNextUpdate) {
+  hub->OnClickCheat();
+  EXPECT_EQ(Coins(), 100000000);
+  EXPECT_EQ(PlayerPrefs::GetInt("isCheat", 0), 1);
+  EXPECT_EQ(label->text, "100000000");
+  hub->UpdateCoin(0);
+  EXPECT_EQ(label->text, "100M");
+}
+
+TEST(CoinPool, MakesACopyForEveryIndexBelowTheCount) {
+  Debug::SetConsoleEnabled(false);
+  Templates::Register("TestCoin", [] { return GameObject::Create("TestCoin"); });
+  struct Case { float number; size_t copies; };
+  for (Case c : {Case{12, 12}, Case{12.5f, 13}, Case{0, 0}, Case{-3, 0}}) {
+    Engine engine;
+    GameObject* go = GameObject::Create("Pool");
+    go->SetActive(false);
+    auto* pool = go->AddComponent<CoinPool>();
+    pool->CoinImage = TemplateRef("TestCoin");
+    pool->numberPool = c.number;
+    go->SetActive(true);
+    EXPECT_EQ(pool->listUiCoin.size(), c.copies) << c.number;
+  }
+  Debug::SetConsoleEnabled(true);
+}
+
+TEST(ClaimFirstTime, FirstStartShowsNoIconLaterOnesTheIcon) {
+  struct Case { int stored; bool icon, noicon; int after; };
+  // The editor leaves both hidden; an unknown value keeps them so.
+  for (Case c : {Case{0, false, true, 1}, Case{1, true, false, 1}, Case{7, false, false, 7}}) {
+    PlayerPrefs::DeleteAll();
+    Engine engine;
+    PlayerPrefs::SetInt("ClaimFirstTime", c.stored);
+    GameObject* icon = GameObject::Create("icon");
+    GameObject* noicon = GameObject::Create("noicon");
+    icon->SetActive(false);
+    noicon->SetActive(false);
+    auto* badge = GameObject::Create("Badge")->AddComponent<ClaimFirstTime>();
+    badge->icon = icon;
+    badge->noicon = noicon;
+    engine.Frame(kDt);
+    EXPECT_EQ(icon->activeSelf(), c.icon) << c.stored;
+    EXPECT_EQ(noicon->activeSelf(), c.noicon) << c.stored;
+    EXPECT_EQ(PlayerPrefs::GetInt("ClaimFirstTime", 0), c.after) << c.stored;
+  }
+}
+
+TEST(HapticController, ImpactsOnlyWhenVibraIsSet) {
+  Debug::SetConsoleEnabled(false);
+  for (bool vibra : {false, true}) {
+    Engine engine;
+    auto haptics = sdk::Haptics::UseScripted();
+    auto* h = GameObject::Create("Haptics")->AddComponent<HapticController>();
+    h->vibra = vibra;
+    h->ClickHaptic();
+    h->LightHaptic();
+    h->StartCoroutine(h->Haptic());
+    engine.Frame(kDt);
+    EXPECT_EQ(haptics->calls().size(), vibra ? 2u : 0u);
+    engine.RunSeconds(0.12f, kDt);
+    const std::vector<sdk::HapticKind> all{sdk::HapticKind::Medium, sdk::HapticKind::Light, sdk::HapticKind::Heavy};
+    EXPECT_EQ(haptics->kinds(), vibra ? all : std::vector<sdk::HapticKind>{});
+  }
+  sdk::Haptics::Reset();
+  Debug::SetConsoleEnabled(true);
+}
+
+}  // namespace
