@@ -1,0 +1,71 @@
+// The main road of the game executable, headless from a fresh data directory: the loader, the
+// menu, the tap to play clicked by its path, the 3-2-1, play and a win (the Home key), each step
+// in order in the trace. The first level has no role choice; without an intro cut scene in the
+// scene the tap goes on to the countdown at once.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<json> RunGame(const std::string& args, int* code) {
+  std::string cmd = std::string(HS_BINARY_DIR) + "/hideseek " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *code = p ? WEXITSTATUS(pclose(p)) : -1;
+  std::vector<json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(json::parse(line, nullptr, false));
+  return lines;
+}
+
+}  // namespace
+
+TEST(MainRoad, LoaderMenuTapToPlayCountdownPlayAndWin) {
+  const std::string dir = std::string(HS_BINARY_DIR) + "/main_road";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/script.json") << R"({"events":[
+      {"frame":100,"do":"click","target":"Canvas/MainMenu/MenuGroup/TapToPlay"},
+      {"frame":400,"do":"key","key":"Home"}]})";
+  int code = 0;
+  auto lines = RunGame("--headless --frames 600 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
+  ASSERT_EQ(code, 0);
+
+  struct Step { const char* type; const char* field; json value; };
+  const Step road[] = {{"scene", "name", "Loader"},        {"scene", "name", "GameScene"},
+                       {"stage", "value", "Lobby"},        {"analytics", "event", "level_start"},
+                       {"countdown", "value", 3},          {"countdown", "value", 2},
+                       {"countdown", "value", 1},          {"stage", "value", "InGame"},
+                       {"stage", "value", "EndGame"},      {"analytics", "event", "level_win"}};
+  size_t at = 0;
+  int lastFrame = -1;
+  for (const Step& s : road) {
+    while (at < lines.size() && !(lines[at].value("type", "") == s.type && lines[at].contains(s.field) &&
+                                  lines[at][s.field] == s.value))
+      ++at;
+    ASSERT_LT(at, lines.size()) << "no " << s.type << " " << s.value << " after frame " << lastFrame;
+    lastFrame = lines[at]["frame"].get<int>();
+    ++at;
+  }
+  for (auto& l : lines) {
+    if (l.value("type", "") == "analytics" && l.value("event", "") == "level_start") {
+      EXPECT_EQ(l["frame"], 100) << "the click";
+    }
+    if (l.value("type", "") == "stage" && l.value("value", "") == "InGame") {
+      EXPECT_EQ(l["frame"], 280) << "3 s after";
+    }
+    if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
+  }
+}
