@@ -53,6 +53,24 @@ void GameObject::RefreshActiveInHierarchy(bool awakeAllowed) {
   bool should = activeSelf_ && scene_ && !scene_->isTemplateStore && !destroyPending_ &&
                 (p ? p->gameObject()->activeInHierarchy_ : true);
   if (should == activeInHierarchy_) return;
+  if (should && awakeAllowed) {
+    // The whole subtree turns active before the first creation call, so a parent's Awake and
+    // OnEnable see its children active; then the calls run parent first, in sibling order.
+    std::vector<Ref<GameObject>> order;
+    std::function<void(GameObject*)> mark = [&](GameObject* g) {
+      g->activeInHierarchy_ = true;
+      order.emplace_back(g);
+      for (Transform* c : g->transform_->children()) {
+        GameObject* k = c->gameObject();
+        if (k && !k->IsDestroyed() && !k->activeInHierarchy_ && k->activeSelf_ && !k->destroyPending_) mark(k);
+      }
+    };
+    mark(this);
+    for (auto& g : order)
+      if (g && g->activeInHierarchy_ && !g->pendingCreation_ && Engine::HasCurrent())
+        Engine::Current().OnBecameActive(g.get());
+    return;
+  }
   activeInHierarchy_ = should;
   if (!pendingCreation_ && Engine::HasCurrent()) {
     if (should && awakeAllowed) Engine::Current().OnBecameActive(this);
