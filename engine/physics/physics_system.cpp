@@ -154,7 +154,8 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
       }
       for (auto& r : refs) {
         Behaviour* beh = r.get();
-        if (!beh || !Alive(self) || !Alive(other)) continue;
+        // Through the handles: a callback may have freed either side outright.
+        if (!beh || !Alive(side == 0 ? a.get() : b.get()) || !Alive(side == 0 ? b.get() : a.get())) continue;
         if (pc.isTrigger) {
           switch (pc.phase) {
             case ContactPhase::Begin: beh->OnTriggerEnter(other); break;

@@ -40,3 +40,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, BodyRemovalTest,
                          ::testing::Values(Case{"Destroyed", [](Rigidbody* rb) { Object::Destroy(rb); }},
                                            Case{"Disabled", [](Rigidbody* rb) { rb->SetEnabled(false); }}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+namespace {
+int g_heard = 0;
+// Every listener counts; the first one frees the other side at once.
+class Remover : public Behaviour {
+  HS_COMPONENT(Remover, Behaviour)
+ public:
+  bool removes = false;
+  void OnTriggerEnter(Collider* other) override {
+    ++g_heard;
+    if (removes) Object::DestroyImmediate(other->gameObject());
+  }
+};
+}  // namespace
+
+TEST(BodyRemoval, OtherSideFreedByAContactCallbackHearsNothingMore) {
+  Engine engine;
+  auto* a = GameObject::Create("a");
+  a->AddComponent<BoxCollider>()->SetIsTrigger(true);
+  a->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  a->AddComponent<Remover>()->removes = true;
+  a->AddComponent<Remover>();
+  auto* b = GameObject::Create("b");
+  b->AddComponent<BoxCollider>();
+  b->AddComponent<Remover>();
+  Ref<GameObject> bref = b;
+  engine.Run(3, 0.02f);
+  EXPECT_FALSE(bref);
+  EXPECT_EQ(g_heard, 1) << "listeners after the freeing one were still called with the freed collider";
+}
