@@ -2,7 +2,12 @@
 // scale is 0 still gets its mark; the check after it waits for game time.
 #include "screens/game_play_ui.h"
 
+#include <cctype>
+#include <functional>
+
+#include "engine/art/sprite_art.h"
 #include "engine/core/engine.h"
+#include "engine/ui/sprite.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/tween/tween.h"
@@ -26,7 +31,21 @@ GameObject* MakeIcon(GameObject* tpl, GameObject* hud, GameObject* holder) {
   return copy;
 }
 
+// The props' icons are drawn in code until pictures exist: the first letter of the name after
+// "icon_" on a disc whose colour follows from the name.
+void EnsureIconSprite(const std::string& name) {
+  if (name.empty() || SpriteRegistry::Find(name)) return;
+  std::string word = name.rfind("icon_", 0) == 0 ? name.substr(5) : name;
+  art::IconStyle style;
+  style.glyph = word.empty() ? "?" : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))));
+  const size_t h = std::hash<std::string>{}(name);
+  style.fill = Color(0.35f + 0.5f * static_cast<float>(h % 97) / 96.0f, 0.35f + 0.5f * static_cast<float>((h / 97) % 89) / 88.0f,
+                     0.35f + 0.5f * static_cast<float>((h / 8633) % 83) / 82.0f);
+  art::RegisterIcon(name, style);
+}
+
 void ShowIcon(GameObject* icon, const std::string& sprite) {
+  EnsureIconSprite(sprite);
   if (auto* ui = icon->GetComponent<TargetUI>(); ui && ui->TargetImage) ui->TargetImage->sprite = sprite;
 }
 }  // namespace

@@ -225,6 +225,15 @@ MainMenuPanel* BuildMenu(Transform* canvas, UIManager* hub) {
   return mm;
 }
 
+// The target icons side by side, centred as a group.
+void CenteredRow(RectTransform* rt) {
+  auto* row = rt->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  row->spacing = 20;
+  row->childAlignment = TextAnchor::MiddleCenter;
+  row->childForceExpandWidth = false;
+  row->childForceExpandHeight = false;
+}
+
 GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   RectTransform* hudRect = Panel("GamePlay", canvas, false);
   auto* hud = hudRect->gameObject()->AddComponent<GamePlayUI>();
@@ -249,10 +258,10 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   hud->StartIn3s = Label("StartIn3s", countdown, {0.5f, 0.5f}, {900, 140}, {}, 96);
   hud->BoostGroup = At("BoostGroup", hudRect, {0.5f, 0}, {900, 200}, {0, 160})->gameObject();
   RectTransform* holder = At("TargetHolder", hudRect, {0.5f, 1}, {900, 140}, {0, -200}, false);
-  holder->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 20;
+  CenteredRow(holder);
   hud->TargetHolder = holder->gameObject();
   RectTransform* preview = At("TargetPreview", menu, {0.5f, 0.75f}, {900, 140});
-  preview->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 20;
+  CenteredRow(preview);
   hud->TargetPreview = preview->gameObject();
   RectTransform* clock = At("TimeLeft", hudRect, {0, 1}, {200, 200}, {140, -340}, false);
   hud->TimeLeft = clock->gameObject();
@@ -316,9 +325,10 @@ UIManager* BuildGameSceneUi() {
                         ->AddComponent<StatsPlayer>();
   hub->settingPanel = BuildSettings(canvas);
   mm->settingPanel = hub->settingPanel->gameObject();
-  // Last so that it covers the other panels; the menu shows it when its probe fails. It does not
-  // block the menu: the game can be played offline, only the online extras wait for the retry.
-  RectTransform* popupBox = Dialog("PopupNoInternet", canvas, {900, 600}, "NO INTERNET", &coins, false);
+  // The menu's last child, so that it covers the menu and goes with it; the menu shows it when
+  // its probe fails. It does not block the menu: the level can be played offline.
+  RectTransform* popupBox =
+      Dialog("PopupNoInternet", mm->transform(), {900, 600}, "NO INTERNET", &coins, false);
   Label("Message", popupBox, {0.5f, 0.5f}, {800, 120}, {0, 20}, 44, "Check your connection and try again.")->color = kInk;
   Ref<MainMenuPanel> menuRef = mm;
   MakeButton("TryAgainButton", popupBox, {0.5f, 0}, {480, 130}, {0, 110}, kBlue, "TRY AGAIN")->onClick.AddListener([menuRef] {
@@ -326,6 +336,10 @@ UIManager* BuildGameSceneUi() {
   });
   mm->popupNoInternet = coins->gameObject();
   mm->gameObject()->SetActive(true);
+  // Editor binding of the tap button: the menu gives way to the level once play is asked for.
+  mm->taptoPlay->onClick.AddListener([menuRef] {
+    if (menuRef) menuRef->_SetActive(false);
+  });
 
   if (SfxScript* sfx = SfxScript::SFXins.get()) {
     for (auto [clip, name] : {std::pair{&sfx->Click, "Click"}, {&sfx->Click2, "Click2"},

@@ -85,6 +85,7 @@ TEST_F(ScreensFlow, MenuLabelAndTapToPlayByLevel) {
 
     menu()->taptoPlay->Press();
     EXPECT_EQ(Count("analytics", "event", "level_start"), 1);
+    EXPECT_FALSE(menu()->gameObject()->activeSelf()) << "the menu gives way to the level";
     EXPECT_TRUE(hud()->tutorialMove->activeSelf());
     EXPECT_EQ(hud()->gameObject()->activeSelf(), !c.bonus) << "a bonus level shows its HUD when play starts";
     EXPECT_EQ(menu()->chooseRole->activeSelf(), c.roleChoice);
