@@ -4,6 +4,9 @@
 
 #include "engine/art/sound_art.h"
 #include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "screens/setting_panel.h"
+#include "screens/ui_manager.h"
 #include "engine/core/random.h"
 #include "gameplay/game_controller1.h"
 #include "sdk/haptics/haptics.h"
@@ -18,6 +21,8 @@ void SfxScript::Awake() {
     return;
   }
   SFXins = this;
+  // Taken on creation too: the sound switch applies the stored mute on its own first frame.
+  SFXAudio = GetComponent<AudioSource>();
 }
 
 void SfxScript::Start() { SFXAudio = GetComponent<AudioSource>(); }
@@ -83,6 +88,7 @@ void BgScript::Awake() {
     return;
   }
   ins = this;
+  Audio = GetComponent<AudioSource>();
 }
 
 void BgScript::Start() { Audio = GetComponent<AudioSource>(); }
@@ -92,15 +98,31 @@ void AudioManager::Start() {
   SFXLoad();
 }
 
+namespace {
+SettingPanel* Settings() { return UIManager::Ins ? UIManager::Ins->settingPanel.get() : nullptr; }
+void ToTop(const Ref<Button>& b) {
+  if (b) b->transform()->SetAsLastSibling();
+}
+}  // namespace
+
 void AudioManager::Load() {
   mute = Helper::Ins && Helper::Ins->GetMusicMute() == 1;
-  if (BgScript::ins && BgScript::ins->GetComponent<AudioSource>()) BgScript::ins->GetComponent<AudioSource>()->mute = mute;
+  AudioSource* music = BgScript::ins ? BgScript::ins->Audio.get() : nullptr;
+  SettingPanel* settings = Settings();
+  if (mute) {
+    if (music) music->Pause();
+    Debug::Log("Mute");
+    if (settings) ToTop(settings->musicOffBtn);
+  } else {
+    if (music) music->Play();
+    if (settings) ToTop(settings->musicOnBtn);
+  }
 }
 
 void AudioManager::SFXLoad() {
   SFXmute = Helper::Ins && Helper::Ins->GetSoundMute() == 1;
-  if (SfxScript::SFXins && SfxScript::SFXins->GetComponent<AudioSource>())
-    SfxScript::SFXins->GetComponent<AudioSource>()->mute = SFXmute;
+  if (SfxScript::SFXins && SfxScript::SFXins->SFXAudio) SfxScript::SFXins->SFXAudio->mute = SFXmute;
+  if (SettingPanel* settings = Settings()) ToTop(SFXmute ? settings->soundOffBtn : settings->soundOnBtn);
 }
 
 // Whether the music plays decides, not the stored value: music paused by the tap to play but not
@@ -113,7 +135,7 @@ void AudioManager::MusicTogger() {
   if (mute) {
     music->Pause();
   } else {
-    // Load mutes the source of a scene that starts muted; playing it again must be heard.
+    // A source muted by other means must be heard when the player asks for the music.
     music->mute = false;
     music->Play();
   }

@@ -16,6 +16,7 @@
 #include "gameplay/helper.h"
 #include "screens/setting_panel.h"
 #include "screens/sfx_script.h"
+#include "screens/ui_manager.h"
 
 using engine::Button;
 using engine::GameObject;
@@ -115,6 +116,7 @@ TEST_F(SettingPanelTest, MusicButtonsPauseAndPlayAndSwapWhichShows) {
 
 TEST_F(SettingPanelTest, MusicPausedButNotMutedIsPlayedAgain) {
   Build();
+  music->Pause();  // as the tap to play leaves it
   ASSERT_FALSE(music->isPlaying());
   panel->musicOnBtn->Press();
   EXPECT_TRUE(music->isPlaying());
@@ -180,4 +182,24 @@ TEST_F(SettingPanelTest, ClosingHidesTheScreenAndSetsTheTimeScaleToOne) {
   panel->CloseButton->Press();
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   EXPECT_FALSE(panel->gameObject()->activeSelf());
+}
+
+TEST_F(SettingPanelTest, FirstFrameAppliesTheStoredMutesToSourcesAndButtons) {
+  // The hub knows the settings screen; the first frame's step runs again for each stored pair.
+  Build();
+  GameObject::Create("Hub")->AddComponent<UIManager>()->settingPanel = panel;
+  struct Case { int music, sound; bool playing, effectsMuted; };
+  for (Case c : {Case{1, 1, false, true}, Case{0, 0, true, false}, Case{1, 0, false, false}, Case{0, 1, true, true}}) {
+    PlayerPrefs::SetInt("MusicMute", c.music);
+    PlayerPrefs::SetInt("SoungMute", c.sound);
+    engine::LogCapture log;
+    AudioManager::Ins->Load();
+    AudioManager::Ins->SFXLoad();
+    EXPECT_EQ(music->isPlaying(), c.playing) << c.music;
+    EXPECT_EQ(AudioManager::mute, c.music == 1);
+    EXPECT_EQ(effects->mute, c.effectsMuted) << c.sound;
+    EXPECT_TRUE(OnTop(c.music == 1 ? panel->musicOffBtn.get() : panel->musicOnBtn.get())) << c.music;
+    EXPECT_TRUE(OnTop(c.sound == 1 ? panel->soundOffBtn.get() : panel->soundOnBtn.get())) << c.sound;
+    EXPECT_EQ(log.Contains("Mute", engine::LogLevel::Info), c.music == 1);
+  }
 }
