@@ -31,9 +31,10 @@ void Behaviour::SetEnabled(bool value) {
       IsDestroyed() || !Engine::HasCurrent())
     return;
   if (value && !enabledCalled_) {
+    Ref<Behaviour> self(this);  // OnEnable may remove this behaviour or deactivate its object
     enabledCalled_ = true;
     OnEnable();
-    Engine::Current().RegisterBehaviour(this);
+    if (self && enabledCalled_) Engine::Current().RegisterBehaviour(this);
   } else if (!value && enabledCalled_) {
     enabledCalled_ = false;
     OnDisable();

@@ -212,21 +212,26 @@ void Engine::NoteCreated(GameObject* go) {
 }
 
 void Engine::OnBecameActive(GameObject* go) {
-  // Creation then enable, component by component; a callback may deactivate or destroy the object.
-  for (size_t i = 0; i < go->components_.size(); ++i) {
+  // Creation then enable, component by component; a callback may deactivate or destroy the object
+  // or any component (at once, too), so the walk goes over handles.
+  std::vector<Ref<Component>> comps;
+  comps.reserve(go->components_.size());
+  for (auto& c : go->components_) comps.emplace_back(c.get());
+  for (auto& r : comps) {
+    Component* c = r.get();
+    if (!c) continue;  // a live component means its object is alive too
     if (!go->activeInHierarchy_ || go->IsDestroyed()) return;
-    Component* c = go->components_[i].get();
-    if (c->IsDestroyed()) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
       c->Awake();
-      if (!go->activeInHierarchy_ || c->IsDestroyed()) continue;
+      if (!r || !go->activeInHierarchy_) continue;
     }
     auto* b = c->IsBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
     if (c->enabledCalled_ || (b && !b->enabled_)) continue;
     c->enabledCalled_ = true;
     c->OnEnable();
-    if (b) RegisterBehaviour(b);
+    // An OnEnable that deactivated its object (or removed itself) already had its OnDisable.
+    if (b && r && c->enabledCalled_) RegisterBehaviour(b);
   }
 }
 

@@ -87,16 +87,18 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
   if (activeInHierarchy_ && !pendingCreation_ && Engine::HasCurrent()) {
+    Ref<Component> ref(raw);  // a creation call may remove the component (or its object) at once
     raw->awoken_ = true;
     raw->Awake();
-    if (!raw->IsDestroyed() && activeInHierarchy_) {
+    if (ref && activeInHierarchy_) {
       auto* b = raw->IsBehaviour() ? static_cast<Behaviour*>(raw) : nullptr;
       if (!b || b->enabled()) {
         raw->enabledCalled_ = true;
         raw->OnEnable();
-        if (b) Engine::Current().RegisterBehaviour(b);
+        if (b && ref && raw->enabledCalled_) Engine::Current().RegisterBehaviour(b);
       }
     }
+    return ref.get();
   }
   return raw;
 }
