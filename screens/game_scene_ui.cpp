@@ -238,6 +238,7 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   RectTransform* hudRect = Panel("GamePlay", canvas, false);
   auto* hud = hudRect->gameObject()->AddComponent<GamePlayUI>();
   hud->InforImagerPerfabs = TemplateRef("TargetIcon");
+  hub->targetImageTarget = TemplateRef("TargetImageFly");
 
   // The stick's touch area: the lower two thirds of the screen.
   RectTransform* area = Node("Joystick", hudRect, {0, 0}, {1, 0.66f}, {0, 0});

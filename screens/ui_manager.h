@@ -64,6 +64,7 @@ class UIManager : public engine::Behaviour {
   engine::Ref<engine::RectTransform> CoinIcon;  // where the coin burst flies to
   engine::Ref<CoinPool> coinPool;
   engine::Ref<engine::Button> CheatBtn;  // the developer cheat
+  engine::TemplateRef targetImageTarget;  // the found baby's icon that flies to its HUD slot (an Image)
   std::string text;            // the goal text of the start countdown
   int NumberOfStartRate = 5;   // the rate prompt's stars
   int updateTime = 0;          // stat upgrades bought with coins in this scene

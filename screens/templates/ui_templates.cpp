@@ -24,4 +24,10 @@ void RegisterUiTemplates() {
     ui->CompleteUI = mark;
     return root;
   });
+  Templates::Register("TargetImageFly", [] {
+    GameObject* root = GameObject::CreateWith(std::make_unique<RectTransform>(), "TargetImageFly");
+    static_cast<RectTransform*>(root->transform())->SetSizeDelta({60, 60});
+    root->AddComponent<Image>()->raycastTarget = false;
+    return root;
+  });
 }

@@ -13,7 +13,10 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "engine/ui/floating_joystick.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/game_scene.h"
@@ -175,6 +178,25 @@ TEST_F(ScreensFlow, FoundMarksPopInRealTimeAndTheCheckWaitsForGameTime) {
   Time::SetTimeScale(1.0f);
   Seconds(0.3f);
   EXPECT_EQ(gc()->GameStage, GameStage::EndGame);
+}
+
+TEST_F(ScreensFlow, OneIconPerHiddenBabyWithItsPictureAndTheCheatButton) {
+  Launch(0);
+  auto* master = MasterLevel::Ins.get();
+  ASSERT_FALSE(master->targetList.empty());
+  EXPECT_EQ(hud()->TargetHolder->transform()->childCount(), master->targetList.size());
+  EXPECT_EQ(hud()->TargetPreview->transform()->childCount(), master->targetList.size());
+  for (size_t i = 0; i < hud()->MainTargetObject.size(); ++i) {
+    TargetUI* icon = hud()->MainTargetObject[i].get();
+    EXPECT_FALSE(icon->CompleteUI->activeSelf());
+    EXPECT_NE(SpriteRegistry::Find(icon->TargetImage->sprite), nullptr) << icon->TargetImage->sprite;
+  }
+  EXPECT_TRUE(hub()->targetImageTarget.get()) << "the flying icon's template";
+  EXPECT_TRUE(hub()->floatingJoystick);
+
+  hub()->CheatBtn->Press();
+  EXPECT_EQ(PlayerPrefs::GetInt("Coin", 0), 100000000);
+  EXPECT_EQ(hub()->coinText->text, "100000000");
 }
 
 }  // namespace
