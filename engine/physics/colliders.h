@@ -110,6 +110,7 @@ class Collider : public Behaviour {
   PhysicsBodyId body_ = kNoBody;
   uint64_t syncedVersion_ = 0;
   int syncedLayer_ = 0;
+  Ref<Rigidbody> syncedBody_;  // the rigid body the world body was built for (re-parenting changes it)
 };
 
 class BoxCollider : public Collider {

@@ -50,6 +50,7 @@ void PhysicsSystem::Register(Collider* c) {
   }
   c->syncedVersion_ = c->transform()->version();
   c->syncedLayer_ = c->gameObject()->layer;
+  c->syncedBody_ = c->attachedRigidbody();
   colliders_[c->body_] = c;
   list_.push_back(c);
 }
@@ -64,6 +65,7 @@ void PhysicsSystem::Unregister(Collider* c) {
 }
 
 void PhysicsSystem::SyncTransforms() {
+  std::vector<Collider*> rebuild;
   for (auto& ref : list_) {
     Collider* c = ref.get();
     if (!c || c->body_ == kNoBody) continue;
@@ -75,10 +77,18 @@ void PhysicsSystem::SyncTransforms() {
     if (t->version() == c->syncedVersion_) continue;
     c->syncedVersion_ = t->version();
     Rigidbody* rb = c->attachedRigidbody();
+    if (rb != c->syncedBody_.get()) {
+      rebuild.push_back(c);  // re-parented onto or off a rigid body: the motion kind changed
+      continue;
+    }
     if (rb && rb->gameObject() == c->gameObject() && (rb->isKinematic() || !c->IsPrimaryCollider()))
       world_.MovePose(c->body_, t->position(), t->rotation());
     else
       world_.SetPose(c->body_, t->position(), t->rotation(), t->lossyScale());
+  }
+  for (Collider* c : rebuild) {
+    Unregister(c);
+    Register(c);
   }
 }
 

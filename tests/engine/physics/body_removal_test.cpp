@@ -70,3 +70,44 @@ TEST(BodyRemoval, OtherSideFreedByAContactCallbackHearsNothingMore) {
   EXPECT_FALSE(bref);
   EXPECT_EQ(g_heard, 1) << "listeners after the freeing one were still called with the freed collider";
 }
+
+namespace {
+std::vector<std::string>* g_enters = nullptr;
+class EnterLog : public Behaviour {
+  HS_COMPONENT(EnterLog, Behaviour)
+ public:
+  void OnTriggerEnter(Collider* other) override { g_enters->push_back(name + ":" + other->gameObject()->name); }
+};
+}  // namespace
+
+// A collider re-parented onto (or off) a rigid body's hierarchy moves with that body from then on.
+TEST(BodyRemoval, ColliderReparentedUnderABodyMovesWithIt) {
+  for (bool fromBody : {false, true}) {
+    Engine engine;
+    std::vector<std::string> enters;
+    g_enters = &enters;
+    auto* zone = GameObject::Create("zone");
+    zone->transform()->SetPosition({10, 0, 0});
+    zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->AddComponent<EnterLog>()->name = "zone";
+    auto* carrier = GameObject::Create("carrier");
+    carrier->transform()->SetPosition({-10, 0, 0});
+    carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* item = GameObject::Create("item", fromBody ? carrier->transform() : nullptr);
+    item->AddComponent<BoxCollider>();
+    if (fromBody) {
+      // Starts on the carrier, is put down in the zone: a plain static collider there hears nothing.
+      engine.Run(2, 0.02f);
+      item->transform()->SetParent(nullptr, true);
+      item->transform()->SetPosition({10, 0, 0});
+    } else {
+      item->transform()->SetParent(carrier->transform(), false);
+      engine.Run(1, 0.02f);
+      carrier->transform()->SetPosition({10, 0, 0});
+    }
+    engine.Run(3, 0.02f);
+    int zoneHeard = static_cast<int>(std::count(enters.begin(), enters.end(), std::string("zone:item")));
+    EXPECT_EQ(zoneHeard, fromBody ? 0 : 1) << (fromBody ? "put down" : "picked up");
+    g_enters = nullptr;
+  }
+}
