@@ -205,3 +205,23 @@ Routine UIManager::StartingIn3() {
   if (hud && hud->CoutDownPanel) hud->CoutDownPanel->SetActive(false);
   if (hud && hud->tutorialMove) hud->tutorialMove->SetActive(false);
 }
+
+void UIManager::OffOnUIFx() {
+  if (!temp) return;
+  temp->SetActive(false);
+  temp->SetActive(true);
+}
+
+void UIManager::UpdateNumberEnemy() {
+  GameController1* gc = GameController1::Ins.get();
+  if (!gc || gc->currentNumberEnemy != 0 || gc->GameStage == GameStage::EndGame) return;
+  if (gc->charactor && gc->charactor->isDead) return;
+  gc->GameStage = GameStage::EndGame;
+  gc->GameWin(false);
+}
+
+HS_METHODS(UIManager) {
+  engine::MethodRegistry::Add("OnClickCheat", &UIManager::OnClickCheat);
+  engine::MethodRegistry::Add("OffOnUIFx", &UIManager::OffOnUIFx);
+  engine::MethodRegistry::Add("UpdateNumberEnemy", &UIManager::UpdateNumberEnemy);
+}

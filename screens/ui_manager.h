@@ -69,6 +69,7 @@ class UIManager : public engine::Behaviour {
   int NumberOfStartRate = 5;   // the rate prompt's stars
   int updateTime = 0;          // stat upgrades bought with coins in this scene
   int levelNext = 0;
+  engine::Ref<engine::GameObject> temp;  // the effect OffOnUIFx restarts
   engine::RoutineHandle CountingRoutine;
 
   UIManager() { SetUpdateMask(engine::kWantsNone); }
@@ -92,6 +93,10 @@ class UIManager : public engine::Behaviour {
   engine::Routine GameOverSceen();
   void ReviceUI();
   void GameWinUIHandle(bool winBoss);
+  // Restarts the `temp` effect by switching it off and on.
+  void OffOnUIFx();
+  // With no enemy left, the player alive and the level not over: the level is won.
+  void UpdateNumberEnemy();
   // The 3-2-1 start; the caller runs it on its own object.
   engine::Routine StartingIn3();
 
