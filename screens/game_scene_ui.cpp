@@ -324,6 +324,13 @@ UIManager* BuildGameSceneUi() {
   BuildEndScreens(canvas, hub);
   hub->statsPanel = At("StatsPanel", canvas, {0.5f, 0}, {900, 160}, {0, 560}, false)->gameObject()
                         ->AddComponent<StatsPlayer>();
+  // Over the end screens, whose rewards burst from them too.
+  RectTransform* coinPoolRect = Panel("CoinPool", canvas, false);
+  auto* coinPool = coinPoolRect->gameObject()->AddComponent<CoinPool>();
+  coinPool->CoinImage = TemplateRef("UiCoin");
+  coinPool->numberPool = 12;
+  coinPoolRect->gameObject()->SetActive(true);
+  hub->coinPool = coinPool;
   hub->settingPanel = BuildSettings(canvas);
   mm->settingPanel = hub->settingPanel->gameObject();
   // The menu's last child, so that it covers the menu and goes with it; the menu shows it when

@@ -24,6 +24,15 @@ void RegisterUiTemplates() {
     ui->CompleteUI = mark;
     return root;
   });
+  Templates::Register("UiCoin", [] {
+    GameObject* root = GameObject::CreateWith(std::make_unique<RectTransform>(), "UiCoin");
+    static_cast<RectTransform*>(root->transform())->SetSizeDelta({70, 70});
+    auto* image = root->AddComponent<Image>();
+    image->sprite = "ui_coin";
+    image->raycastTarget = false;
+    root->SetActive(false);  // the burst shows each copy while it flies
+    return root;
+  });
   Templates::Register("TargetImageFly", [] {
     GameObject* root = GameObject::CreateWith(std::make_unique<RectTransform>(), "TargetImageFly");
     static_cast<RectTransform*>(root->transform())->SetSizeDelta({60, 60});

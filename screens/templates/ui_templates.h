@@ -2,5 +2,5 @@
 #pragma once
 
 // "TargetIcon": one HUD target icon (a TargetUI with its found mark); "TargetImageFly": the icon
-// of a found baby that flies from the prop to its HUD slot.
+// of a found baby that flies from the prop to its HUD slot; "UiCoin": one coin of the coin burst.
 void RegisterUiTemplates();

@@ -193,6 +193,9 @@ TEST_F(ScreensFlow, OneIconPerHiddenBabyWithItsPictureAndTheCheatButton) {
   }
   EXPECT_TRUE(hub()->targetImageTarget.get()) << "the flying icon's template";
   EXPECT_TRUE(hub()->floatingJoystick);
+  ASSERT_TRUE(hub()->coinPool);
+  EXPECT_EQ(hub()->coinPool->listUiCoin.size(), 12u);
+  for (auto& coin : hub()->coinPool->listUiCoin) EXPECT_FALSE(coin->activeSelf()) << "hidden until a burst";
 
   hub()->CheatBtn->Press();
   EXPECT_EQ(PlayerPrefs::GetInt("Coin", 0), 100000000);

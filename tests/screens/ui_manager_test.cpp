@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -11,6 +12,7 @@
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "screens/main_menu_panel.h"
 #include "screens/sfx_script.h"
@@ -123,6 +125,44 @@ TEST(CoinPool, MakesACopyForEveryIndexBelowTheCount) {
     EXPECT_EQ(pool->listUiCoin.size(), c.copies) << c.number;
   }
   Debug::SetConsoleEnabled(true);
+}
+
+TEST_F(HubTest, CoinBurstFliesOutAndIntoTheIconAndRunsItsStepsAtOnce) {
+  Templates::Register("TestBurstCoin", [] { return GameObject::Create("TestBurstCoin"); });
+  GameObject* icon = GameObject::CreateWith(std::make_unique<RectTransform>(), "CoinIcon");
+  icon->transform()->SetPosition(Vector3(900, 1800, 0));
+  hub->CoinIcon = static_cast<RectTransform*>(icon->transform());
+  GameObject* done = GameObject::Create("Done");
+  int actions = 0;
+
+  // An empty pool moves nothing and runs neither step.
+  hub->SetUp(Vector3(500, 500, 0), done, [&] { ++actions; });
+  EXPECT_EQ(actions, 0);
+  EXPECT_TRUE(done->activeSelf());
+
+  GameObject* poolObject = GameObject::Create("CoinPool");
+  poolObject->SetActive(false);
+  auto* pool = poolObject->AddComponent<CoinPool>();
+  pool->CoinImage = TemplateRef("TestBurstCoin");
+  pool->numberPool = 3;
+  poolObject->SetActive(true);
+  for (auto& c : pool->listUiCoin) c->SetActive(false);
+  hub->coinPool = pool;
+  hub->SetUp(Vector3(500, 500, 0), done, [&] { ++actions; });
+  EXPECT_EQ(actions, 1);
+  EXPECT_FALSE(done->activeSelf());
+  for (auto& c : pool->listUiCoin) EXPECT_TRUE(c->activeSelf());
+  engine.RunSeconds(0.76f, kDt);
+  for (auto& c : pool->listUiCoin) {
+    const Vector3 p = c->transform()->position();
+    EXPECT_LE(std::abs(p.x - 500), 350.0f);
+    EXPECT_LE(std::abs(p.y - 500), 350.0f);
+  }
+  engine.RunSeconds(0.6f, kDt);
+  for (auto& c : pool->listUiCoin) {
+    EXPECT_FALSE(c->activeSelf()) << "hidden at the end of its flight";
+    EXPECT_LT((c->transform()->position() - Vector3(900, 1800, 0)).magnitude(), 0.01f);
+  }
 }
 
 TEST(ClaimFirstTime, FirstStartShowsNoIconLaterOnesTheIcon) {
