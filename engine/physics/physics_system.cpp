@@ -48,6 +48,8 @@ void PhysicsSystem::Register(Collider* c) {
     Debug::Errorf("Collider on '{}' could not be created (bad size or shape)", c->gameObject()->name);
     return;
   }
+  // A body made after the rigid body's settings (a new collider, a kinematic switch) takes them.
+  if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->freezeRotation()) world_.SetFreezeRotation(c->body_, true);
   c->syncedVersion_ = c->transform()->version();
   c->syncedLayer_ = c->gameObject()->layer;
   c->syncedBody_ = c->attachedRigidbody();
@@ -223,6 +225,8 @@ BodyDesc Collider::Describe() const {
   else if (rb->isKinematic() || rb->gameObject() != gameObject() || !IsPrimaryCollider()) d.motion = BodyMotion::Kinematic;
   else d.motion = BodyMotion::Dynamic;
   if (rb) {
+    // The colliders of one rigid body are one compound body: they never push or trigger each other.
+    d.group = static_cast<uint32_t>(rb->GetInstanceID()) | 0x80000000u;
     d.mass = rb->mass();
     d.useGravity = rb->useGravity();
   }

@@ -47,6 +47,7 @@ struct BodyDesc {
   bool isTrigger = false;   ///< Reports overlaps and never pushes anything.
   bool enabled = true;      ///< A disabled body takes part in nothing until enabled again.
   int layer = 0;            ///< [Limit: 0..31]
+  uint32_t group = 0;       ///< Bodies of one rigid body share a non-zero group and never touch each other.
   Vector3 position;
   Quaternion rotation;
   Vector3 scale{1, 1, 1};   ///< Scales the shape; boxes per axis, spheres by the largest axis.

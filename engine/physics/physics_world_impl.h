@@ -54,14 +54,15 @@ struct Body {
 
 inline Body* BodyOf(const btCollisionObject* co) { return static_cast<Body*>(co->getUserPointer()); }
 
-// The pair rules: the layer matrix, never two static bodies, collisions need a dynamic body
-// and triggers a kinematic or dynamic one.
+// The pair rules: the layer matrix, never two static bodies, never two parts of one rigid body,
+// collisions need a dynamic body and triggers a kinematic or dynamic one.
 struct PairRules {
   uint32_t matrix[kLayerCount];
   PairRules() { std::fill(std::begin(matrix), std::end(matrix), kAllLayers); }
   bool Allowed(const Body& a, const Body& b) const {
     if (!((matrix[a.desc.layer] >> b.desc.layer) & 1u)) return false;
     if (a.isStatic() && b.isStatic()) return false;
+    if (a.desc.group != 0 && a.desc.group == b.desc.group) return false;
     if (a.desc.isTrigger || b.desc.isTrigger) return true;
     return a.isDynamic() || b.isDynamic();
   }

@@ -199,3 +199,50 @@ TEST_F(PhysicsComponents, SeveralCollidersOnOneSimulatedBodyMoveTogether) {
   ASSERT_TRUE(Physics::Raycast(Vector3(-5, y + 1, 0), Vector3::right(), hit, 10));
   EXPECT_EQ(hit.collider, top);
 }
+
+TEST_F(PhysicsComponents, CollidersOfOneRigidBodyNeverTouchEachOther) {
+  // A body with a solid follower inside it and a trigger child: nothing pushes it up or reports.
+  auto* g = GameObject::Create("player");
+  g->transform()->SetPosition({0, 0.5f, 0});
+  g->AddComponent<CapsuleCollider>();
+  g->AddComponent<BoxCollider>();
+  auto* rb = g->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  auto* l = g->AddComponent<Listener>();
+  l->log = &log;
+  l->id = "player";
+  auto* child = GameObject::Create("reach", g->transform());
+  child->AddComponent<SphereCollider>()->SetIsTrigger(true);
+  Step(20);
+  EXPECT_NEAR(Vector3::Distance(g->transform()->position(), {0, 0.5f, 0}), 0.0f, 1e-4f);
+  EXPECT_TRUE(log.empty());
+  // Another body still meets every part.
+  Box("other", {0, 0.5f, 0}, true, true, "other");
+  Step(1);
+  EXPECT_GE(Count("other:enter:player"), 2);
+  EXPECT_EQ(Count("other:enter:reach"), 1);
+}
+
+TEST_F(PhysicsComponents, FrozenRotationHoldsForCollidersAddedLaterAndAfterAKinematicSwitch) {
+  auto* floor = Box("floor", {0, -0.1f, 0}, false, false);
+  floor->transform()->SetLocalScale({40, 0.2f, 40});
+  auto* g = GameObject::Create("runner");
+  auto* rb = g->AddComponent<Rigidbody>();
+  rb->SetFreezeRotation(true);
+  auto* c = g->AddComponent<CapsuleCollider>();  // after the setting
+  c->SetCenter({0, 0.35f, 0});
+  c->SetRadius(0.3f);
+  c->SetHeight(0.7f);
+  Step(5);
+  rb->SetIsKinematic(true);
+  Step(1);
+  rb->SetIsKinematic(false);
+  // Sliding with friction tips a free capsule over; a frozen one keeps upright at full speed.
+  for (int i = 0; i < 25; ++i) {
+    rb->SetVelocity({8, 0, 0});
+    Step(1);
+  }
+  EXPECT_NEAR(Quaternion::Angle(g->transform()->rotation(), Quaternion::identity()), 0.0f, 0.01f);
+  EXPECT_NEAR(g->transform()->position().y, 0.0f, 0.02f);
+  EXPECT_NEAR(g->transform()->position().x, 4.0f, 0.1f);
+}
