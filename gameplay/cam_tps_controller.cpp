@@ -24,6 +24,8 @@ HS_METHODS(CamTpsController) {
   engine::MethodRegistry::Add<CamTpsController>("EndDrag", &CamTpsController::EndDrag);
 }
 
+CamTpsController::CamTpsController() { SetUpdateMask(kWantsNone); }
+
 void CamTpsController::BeginDrag() { BeginDrag(PointerPosition()); }
 void CamTpsController::OnDrag() { OnDrag(PointerPosition()); }
 

@@ -11,7 +11,8 @@ class CamTpsController : public engine::Behaviour {
  public:
   engine::Ref<engine::VirtualCamera> orbitLook;
 
-  CamTpsController() { SetUpdateMask(engine::kWantsNone); }
+  // Out of line: its methods are reached only by name, and this keeps them linked in.
+  CamTpsController();
 
   // Bound to the drag events of a screen area; without a position they read the primary pointer.
   void BeginDrag();

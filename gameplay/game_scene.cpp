@@ -26,6 +26,7 @@
 #include "gameplay/helper.h"
 #include "gameplay/master_level.h"
 #include "gameplay/object_pooling.h"
+#include "gameplay/player_rig.h"
 #include "gameplay/templates/game_templates.h"
 #include "gameplay/templates/shapes.h"
 #include "screens/game_play_ui.h"
@@ -80,62 +81,6 @@ VirtualCamera* MakeCamera(const std::string& name, int priority, Vector3 offset,
   cam->followOffset = offset;
   g->SetActive(active);
   return cam;
-}
-
-Character* BuildPlayer(const PlayerModelData& data) {
-  GameObject* player = GameObject::Create("Player");
-  player->tag = "Character";
-  player->transform()->SetPosition(data.position);
-  auto* rb = player->AddComponent<Rigidbody>();
-  rb->SetFreezeRotation(true);
-  auto* body = player->AddComponent<CapsuleCollider>();
-  body->SetCenter(Vector3(0, 0.6f, 0));
-  body->SetRadius(0.3f);
-  body->SetHeight(1.2f);
-  auto* c = player->AddComponent<Character>();
-  c->box = player->AddComponent<BoxCollider>();
-  c->box->SetCenter(Vector3(0, 0.5f, 0));
-  c->box->SetSize(Vector3(0.8f, 1.0f, 0.8f));
-  c->box->SetIsTrigger(true);  // solid once play starts
-
-  GameObject* model = BuildShapes("Model", data.body, player->transform());
-  for (const ShapeData& s : data.Diapers) c->Diapers.push_back(BuildShape(s, model->transform()));
-  for (const ShapeData& s : data.Hats) c->Hats.push_back(BuildShape(s, model->transform()));
-  for (auto* list : {&c->Diapers, &c->Hats})
-    for (auto& g : *list) g->SetActive(false);
-  auto* animator = player->AddComponent<Animator>();
-  animator->SetRuntimeAnimatorController(AnimatorController::Load("player"));
-  c->animator = animator;
-
-  GameObject* hand = Child("Hand", player);
-  hand->transform()->SetLocalPosition(Vector3(0.35f, 0.45f, 0.1f));
-  c->hand = hand->transform();
-  GameObject* follow = Child("CameraTarget", player);
-  follow->transform()->SetLocalPosition(Vector3(0, 0.8f, 0));
-  c->cameraFollowThis = follow->transform();
-
-  GameObject* hitBox = Child("HitBox", player, false);
-  hitBox->tag = "PlayerHitBoxSword";
-  hitBox->transform()->SetLocalPosition(Vector3(0, 0.5f, 0.9f));
-  auto* hit = hitBox->AddComponent<BoxCollider>();
-  hit->SetSize(Vector3(1.4f, 1.0f, 1.2f));
-  hit->SetIsTrigger(true);
-  c->hitCollison = hitBox;
-
-  GameObject* sight = Child("HitSight", player, false);
-  auto* sightZone = sight->AddComponent<SphereCollider>();
-  sightZone->SetRadius(1.5f);
-  sightZone->SetIsTrigger(true);
-  c->hitSight = sight;
-
-  GameObject* boxObject = Child("PlayerBox", player);
-  boxObject->tag = "Character";
-  auto* catchBox = boxObject->AddComponent<BoxCollider>();
-  catchBox->SetCenter(Vector3(0, 0.5f, 0));
-  catchBox->SetSize(Vector3(0.7f, 1.0f, 0.7f));
-  catchBox->SetIsTrigger(true);
-  c->playerBox = catchBox;
-  return c;
 }
 
 }  // namespace

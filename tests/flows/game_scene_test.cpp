@@ -20,6 +20,7 @@
 #include "gameplay/master_level.h"
 #include "gameplay/object_pooling.h"
 #include "gameplay/parents/parent_controller.h"
+#include "gameplay/player_rig.h"
 #include "gameplay/weapon_position.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
@@ -368,12 +369,12 @@ TEST_F(GameSceneFlow, StatBoostsLastForTheAttempt) {
   gc()->UpdateStatusOfPlayer("MoveSpeed", 0);
   gc()->UpdateStatusOfPlayer("AttackSpeed", 0);
   gc()->UpdateStatusOfPlayer("Jump", 0);
-  EXPECT_EQ(gc()->player->transform()->localScale(), Vector3(8, 8, 8));
+  EXPECT_EQ(gc()->player->transform()->localScale(), Vector3::one() * (8 * kPlayerStandScale));
   EXPECT_FLOAT_EQ(gc()->charactor->moveSpeed, 8.0f * 1.5f * 1.5f);
   EXPECT_FLOAT_EQ(gc()->charactor->attackSpeed, 4.0f);
   gc()->RetryLevel();
   Seconds(0.6f);
-  EXPECT_EQ(gc()->player->transform()->localScale(), Vector3(1, 1, 1));
+  EXPECT_EQ(gc()->player->transform()->localScale(), Vector3::one() * kPlayerStandScale);
   EXPECT_FLOAT_EQ(gc()->charactor->moveSpeed, 8.0f);
 }
 
