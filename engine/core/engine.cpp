@@ -207,7 +207,7 @@ void Engine::FixedSteps() {
 void Engine::NoteCreated(GameObject* go) {
   if (building_ && !buildingTemplates_) {
     go->pendingCreation_ = true;
-    built_.push_back(go);
+    built_.emplace_back(go);
   }
 }
 
@@ -441,9 +441,8 @@ void Engine::DoLoad(const std::string& name) {
   auto builder = builders_[name];
   builder();
   building_ = nullptr;
-  auto built = std::move(built_);
+  std::vector<Ref<GameObject>> refs = std::move(built_);
   built_.clear();
-  std::vector<Ref<GameObject>> refs(built.begin(), built.end());
   for (auto& g : refs)
     if (g) g->pendingCreation_ = false;
   // Creation calls in creation order; enable calls follow each object's creation.

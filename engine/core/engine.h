@@ -160,7 +160,7 @@ class Engine {
   std::unique_ptr<Scene> active_, templates_, persistent_;
   Scene* building_ = nullptr;
   bool buildingTemplates_ = false;
-  std::vector<GameObject*> built_;
+  std::vector<Ref<GameObject>> built_;  // handles: a builder may destroy what it made at once
   std::map<std::string, SceneManager::Builder> builders_;
   std::string pendingLoad_;
   std::shared_ptr<AsyncOperation> pendingOp_;

@@ -82,3 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"DestroyDisableChild", false, true, SpawnChild},
                       Case{"DestroyDestroyChild", false, false, SpawnChild}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// A scene builder that throws away part of what it made at once: the creation pass that follows
+// the builder skips what is gone.
+TEST(SceneBuild, ObjectDestroyedAtOnceByTheBuilderIsSkipped) {
+  Engine engine;
+  g_ticks = 0;
+  engine.RegisterScene("a", [] {
+    auto* scratch = GameObject::Create("scratch");
+    scratch->AddComponent<Ticker>();
+    GameObject::Create("kept")->AddComponent<Ticker>();
+    Object::DestroyImmediate(scratch);
+  });
+  ASSERT_TRUE(engine.LoadSceneNow("a"));
+  EXPECT_EQ(GameObject::Find("scratch"), nullptr);
+  engine.Frame(0.02f);
+  EXPECT_EQ(g_ticks, 1);
+}
