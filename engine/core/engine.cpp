@@ -27,7 +27,10 @@ Engine::Engine()
 Engine::~Engine() {
   // Scenes go before services so that components can still reach their systems in OnDestroy.
   for (Scene* s : {active_.get(), persistent_.get(), templates_.get()}) {
-    for (GameObject* r : s->GetRootGameObjects()) DestroyTree(r, s != templates_.get());
+    std::vector<Ref<GameObject>> roots;  // an OnDestroy may free another root at once
+    for (GameObject* r : s->GetRootGameObjects()) roots.emplace_back(r);
+    for (auto& r : roots)
+      if (r) DestroyTree(r.get(), s != templates_.get());
   }
   for (auto& r : routines_)
     if (r->handle) { r->handle.destroy(); r->handle = {}; }

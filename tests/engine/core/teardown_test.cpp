@@ -99,3 +99,19 @@ TEST(SceneBuild, ObjectDestroyedAtOnceByTheBuilderIsSkipped) {
   engine.Frame(0.02f);
   EXPECT_EQ(g_ticks, 1);
 }
+
+// Closing the engine: an OnDestroy that frees another root at once must not leave the
+// teardown walking the freed root.
+TEST(EngineClose, OnDestroyFreeingAnotherRootAtOnce) {
+  int destroyedHooks = 0;
+  {
+    Engine engine;
+    auto* a = GameObject::Create("a")->AddComponent<Spawner>();
+    GameObject::Create("b");
+    a->onDestroy = [&](Spawner&) {
+      ++destroyedHooks;
+      Object::DestroyImmediate(GameObject::Find("b"));
+    };
+  }
+  EXPECT_EQ(destroyedHooks, 1);
+}
