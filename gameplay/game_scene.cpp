@@ -129,6 +129,13 @@ void BuildGameScene() {
   VirtualCamera* booster = MakeCamera("CM_CutSceneBooster", 14, Vector3(0, 6, -7), false);
 
   Character* character = BuildPlayer(data.player);
+  // The lobby around the player's start: side props dropped on it before play go elsewhere.
+  GameObject* lobby = GameObject::Create("LobbyPlace");
+  lobby->tag = "LobbyPlace";
+  lobby->transform()->SetPosition(data.player.position + Vector3(0, 1, 0));
+  auto* lobbyZone = lobby->AddComponent<BoxCollider>();
+  lobbyZone->SetSize(Vector3(6, 2, 5));
+  lobbyZone->SetIsTrigger(true);
   for (VirtualCamera* cam : {start, play, end}) cam->lookAt = character->cameraFollowThis;
   end->follow = character->cameraFollowThis;
   cut->transform()->SetPosition(data.player.position + Vector3(0, 6, 4));

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/nav/nav_agent.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
@@ -12,10 +13,12 @@ using namespace engine;
 void LevelManager::Start() {
   if (layoutList.empty()) {
     Debug::Errorf("LevelManager '{}': the map has no layout to show", gameObject()->name);
-    return;
+  } else {
+    int j = Random::Range(0, static_cast<int>(layoutList.size()));
+    if (GameObject* layout = layoutList[static_cast<size_t>(j)].get()) layout->SetActive(true);
   }
-  int j = Random::Range(0, static_cast<int>(layoutList.size()));
-  if (GameObject* layout = layoutList[static_cast<size_t>(j)].get()) layout->SetActive(true);
+  // The parents walk on the map as it now stands: floor, walls, furniture and the shown layout.
+  NavSystem::Get().BakeFromColliders(gameObject());
 }
 
 // Side prop i is a copy of the i-th template left after the babies took theirs, dropped at a

@@ -2,12 +2,19 @@
 // remaps them), so the components point at their own children here.
 #include "gameplay/templates/game_templates.h"
 
+#include "engine/anim/animator.h"
+#include "engine/anim/controller.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/physics/colliders.h"
+#include "engine/timeline/playable_director.h"
+#include "engine/timeline/timeline_asset.h"
+#include "engine/tween/tween_animation.h"
 #include "engine/ui/offscreen_indicator.h"
 #include "engine/core/templates.h"
 #include "gameplay/coin_list.h"
 #include "gameplay/destroyable_object_script.h"
+#include "gameplay/layers.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/object_pooling.h"
 #include "gameplay/parents/parent_controller.h"
@@ -78,10 +85,93 @@ GameObject* BuildProp(const PropData& p) {
   return root;
 }
 
+// The parent's rig for the "Parent" controller: the body on a spine that bobs, two arms of upper
+// arm, forearm and hand (the hand IK's bones), and the head the look-at turns. The pieces carry no
+// colliders: the only contact a parent has is its catch zone, so that a player's catch box is
+// counted once per step.
+GameObject* BuildParentRig(const ParentData& p, Transform* root) {
+  GameObject* model = GameObject::Create("Model", root);
+  const Vector3 spineAt(0, 1.1f, 0);
+  GameObject* spine = Marker("Spine", spineAt, model->transform());
+  float shoulder = 0.0f, width = 0.0f;
+  Color skin = Color::white();
+  for (ShapeData s : p.body) {
+    s.collider = false;
+    s.position = s.position - spineAt;
+    BuildShape(s, spine->transform());
+    if (s.name == "Head") {
+      shoulder = s.position.y - s.size.y * 0.75f;
+      skin = s.color;
+    } else if (s.name == "Body") {
+      width = s.size.x * 0.5f;
+    }
+  }
+  for (int side : {1, -1}) {
+    const std::string n = side > 0 ? "R" : "L";
+    GameObject* upper = Marker("Arm" + n, Vector3(side * (width + 0.12f), shoulder, 0), spine->transform());
+    GameObject* fore = Marker("ForeArm" + n, Vector3(0, -0.6f, 0), upper->transform());
+    GameObject* hand = Marker(side > 0 ? "RightHand" : "LeftHand", Vector3(0, -0.55f, 0), fore->transform());
+    BuildShape(ShapeData{"UpperArm" + n, "capsule", Vector3(0, -0.3f, 0), {}, Vector3(0.22f, 0.3f, 0.22f), skin, "Untagged", false},
+               upper->transform());
+    BuildShape(ShapeData{"Forearm" + n, "capsule", Vector3(0, -0.27f, 0), {}, Vector3(0.2f, 0.27f, 0.2f), skin, "Untagged", false},
+               fore->transform());
+    BuildShape(ShapeData{"Fist" + n, "sphere", Vector3::zero(), {}, Vector3(0.22f, 0.22f, 0.22f), skin, "Untagged", false},
+               hand->transform());
+  }
+  return model;
+}
+
 GameObject* BuildParent(const ParentData& p) {
   GameObject* root = GameObject::Create(p.name);
-  root->AddComponent<ParentController>()->parentRole = p.parentRole;
-  BuildShapes("Body", p.body, root->transform());
+  auto* pc = root->AddComponent<ParentController>();
+  pc->parentRole = p.parentRole;
+  // Kinematic: the agent moves the parent, the body only carries the catch zone's contacts.
+  root->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* agent = root->AddComponent<NavMeshAgent>();
+  agent->SetRadius(0.45f);
+  agent->SetHeight(2.8f);
+  agent->SetAcceleration(40.0f);
+  agent->SetAngularSpeed(720.0f);
+  agent->SetStoppingDistance(0.5f);
+  pc->agent = agent;
+
+  GameObject* model = BuildParentRig(p, root->transform());
+  auto* animator = model->AddComponent<Animator>();
+  animator->SetRuntimeAnimatorController(AnimatorController::Load("Parent"));
+  pc->anim = animator;
+
+  // The hands' reach: above the player's body (below 0.7 m) and within its catch box (up to 1.2 m),
+  // so a catch counts the catch box alone.
+  GameObject* zone = Marker("CatchZone", Vector3(0, 1.2f, 0.5f), root->transform());
+  auto* reach = zone->AddComponent<BoxCollider>();
+  reach->SetSize(Vector3(1.6f, 0.6f, 1.8f));
+  reach->SetIsTrigger(true);
+
+  // The catch: the player held up ("PLayerTrack", bound on the parent's first frame) in the
+  // parent's arms ("ParentTrack", bound here), held until the player is put down.
+  GameObject* cut = GameObject::Create("CatchCutScene", root->transform());
+  auto* director = cut->AddComponent<PlayableDirector>();
+  director->playOnAwake = false;
+  director->extrapolationMode = DirectorWrapMode::Hold;
+  director->playableAsset = TimelineAsset::Load("Catch");
+  director->SetGenericBinding("ParentTrack", animator);
+  pc->catchCutScene = director;
+  pc->playableAsset = director->playableAsset;
+
+  // Looking around at the post: a slow turn to one side and back, played and paused by the parent.
+  auto* search = root->AddComponent<TweenAnimation>();
+  search->type = TweenAnimationType::LocalRotate;
+  search->endValueV3 = Vector3(0, 100, 0);
+  search->relative = true;
+  search->duration = 2.0f;
+  search->ease = Ease::InOutSine;
+  search->loops = -1;
+  search->loopType = LoopType::Yoyo;
+  search->autoplay = false;
+  search->autoKill = false;
+  pc->searchTween = search;
+
+  pc->playerMask = game_layers::PlayerMask();
   return root;
 }
 

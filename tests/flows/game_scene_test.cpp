@@ -129,7 +129,11 @@ TEST_F(GameSceneFlow, FreshStoreReachesLobbyWithTheLevelBuilt) {
   ParentController* mom = gc()->parentsController[0].get();
   EXPECT_EQ(mom->parentRole, ParentRole::Mom);
   EXPECT_EQ(mom->waitPos.get(), lm->ParentPos[static_cast<size_t>(master()->hideIndex[0])].get());
-  EXPECT_EQ(mom->transform()->position(), mom->waitPos->position());
+  // On the post, standing on the baked navigation mesh (which floats a few centimetres over the floor).
+  Vector3 momAt = mom->transform()->position(), post = mom->waitPos->position();
+  EXPECT_FLOAT_EQ(momAt.x, post.x);
+  EXPECT_FLOAT_EQ(momAt.z, post.z);
+  EXPECT_NEAR(momAt.y, post.y, 0.1f);
 
   // Twenty side props, each with its coin group from the pool.
   ASSERT_EQ(lm->centerAreaRandomSpawm->childCount(), 20);
