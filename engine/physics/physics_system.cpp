@@ -99,7 +99,9 @@ void PhysicsSystem::Step() {
   for (auto& ref : list_) {
     Collider* c = ref.get();
     if (!c) continue;
-    Rigidbody* rb = c->attachedRigidbody();
+    // The body each collider was registered with (kept current by SyncTransforms and Refresh):
+    // walking the hierarchy for every collider twice a step costs more than the step itself.
+    Rigidbody* rb = c->syncedBody_.get();
     if (rb && rb->hasPendingVelocity_ && rb->gameObject() == c->gameObject()) {
       world_.SetLinearVelocity(c->body_, rb->pendingVelocity_);
       rb->hasPendingVelocity_ = false;
@@ -110,7 +112,7 @@ void PhysicsSystem::Step() {
   for (auto& ref : list_) {
     Collider* c = ref.get();
     if (!c || c->body_ == kNoBody) continue;
-    Rigidbody* rb = c->attachedRigidbody();
+    Rigidbody* rb = c->syncedBody_.get();
     if (!rb || rb->isKinematic() || rb->gameObject() != c->gameObject() || !c->IsPrimaryCollider()) continue;
     Vector3 p;
     Quaternion q;

@@ -133,6 +133,8 @@ GameObject* BuildParent(const ParentData& p) {
   agent->SetAcceleration(40.0f);
   agent->SetAngularSpeed(720.0f);
   agent->SetStoppingDistance(0.5f);
+  // Medium until a restart (revice) raises it to high.
+  agent->SetObstacleAvoidanceType(ObstacleAvoidanceType::MedQualityObstacleAvoidance);
   pc->agent = agent;
 
   GameObject* model = BuildParentRig(p, root->transform());
