@@ -276,7 +276,51 @@ TEST_F(PlayFlow, SidePropsOnABonusLevelShowEveryCoin) {
   for (auto& c : prop->CoinShow) EXPECT_TRUE(c->activeSelf());
 }
 
+TEST_F(PlayFlow, ASidePropDroppedOnTheLobbyBeforePlayGoesElsewhere) {
+  Launch();
+  GameObject* lobby = GameObject::FindWithTag("LobbyPlace");
+  ASSERT_NE(lobby, nullptr);
+  LevelManager* lm = master()->currentLevelManager.get();
+  auto props = lm->centerAreaRandomSpawm->children();
+  ASSERT_GE(props.size(), 2u);
+  Transform* before = props[0];
+  Vector3 onLobby = lobby->transform()->position() + Vector3(2.0f, -1.0f, 0);
+  before->SetPosition(onLobby);
+  Step();
+  Step();
+  Vector3 at = before->position();
+  EXPECT_GT((at - onLobby).magnitude(), 0.5f) << "moved away";
+  Vector3 centre = lm->centerAreaRandomSpawm->position();
+  EXPECT_LE(std::fabs(at.x - centre.x), lm->size.x / 2 + 1e-3f);
+  EXPECT_LE(std::fabs(at.z - centre.z), lm->size.z / 2 + 1e-3f);
+
+  // In play it stays where it is.
+  Play();
+  Transform* during = props[1];
+  during->SetPosition(onLobby);
+  Step();
+  Step();
+  EXPECT_EQ(during->position(), onLobby);
+}
+
 // ------------------------------------------------------------------ the parents
+
+TEST_F(PlayFlow, AfterAWinAParentThatReachesTheLobbyIsSwitchedOff) {
+  Launch();
+  Play();
+  ParentController* mom = parent();
+  Vector3 lobby = GameObject::FindWithTag("LobbyPlace")->transform()->position();
+  mom->transform()->SetPosition(lobby + Vector3(-2, -1, 2));
+  Step();
+  EXPECT_TRUE(mom->gameObject()->activeSelf()) << "not in play";
+  mom->transform()->SetPosition(mom->waitPos->position());
+  Step();
+  gc()->GameWin(false);
+  mom->transform()->SetPosition(lobby + Vector3(-2, -1, 2));
+  Step();
+  Step();
+  EXPECT_FALSE(mom->gameObject()->activeSelf());
+}
 
 TEST_F(PlayFlow, TheSightHasABlindSpotBehindAndCountsHeightButNoWalls) {
   Launch();
