@@ -19,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "gameplay/character.h"
+#include "gameplay/cut_scene_rig.h"
 #include "gameplay/data/game_data.h"
 #include "gameplay/data/scene_data.h"
 #include "gameplay/destroyable_object_script.h"
@@ -138,8 +139,6 @@ void BuildGameScene() {
   lobbyZone->SetIsTrigger(true);
   for (VirtualCamera* cam : {start, play, end}) cam->lookAt = character->cameraFollowThis;
   end->follow = character->cameraFollowThis;
-  cut->transform()->SetPosition(data.player.position + Vector3(0, 6, 4));
-  cut->lookAt = character->transform();
 
   UIManager* hub = BuildGameSceneUi();
 
@@ -155,15 +154,12 @@ void BuildGameScene() {
   gc->masterLevel = master;
   gc->sfxins = sfx;
   gc->itemsData = &ItemScriptable::Get();
-  gc->TimeLine = GameObject::Create("TimeLine");
-  gc->TimeLine->SetActive(false);
-  gc->CutSceneBooster = GameObject::Create("CutSceneBooster");
-  gc->CutSceneBooster->SetActive(false);
   gc->cameraStartGame = start;
   gc->cameraPlayGame = play;
   gc->cameraEndGame = end;
   gc->cutSceneCam = cut;
   gc->CutSceneBoosterCam = booster;
+  BuildCutScenes(gc, data.player.position, mainCamera->transform());
   gc->player = character->gameObject();
   gc->charactor = character;
   gc->destroyTree = destroyTree;

@@ -10,6 +10,7 @@
 #include "engine/ui/offscreen_indicator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "gameplay/cut_scenes.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
@@ -111,15 +112,5 @@ void MasterLevel::ActiveArrow(bool _isActive) {
     if (prop && prop->arrow) prop->arrow->SetEnabled(_isActive);
 }
 
-void MasterLevel::AutopCompleteOnceTarget() {
-  GameController1* gc = GameController1::Ins.get();
-  if (!gc || targetList.empty() || !targetList.back()) return;
-  Transform* last = targetList.back()->transform();
-  if (VirtualCamera* cam = gc->CutSceneBoosterCam.get()) {
-    cam->lookAt = last;
-    cam->follow = last;
-    cam->gameObject()->SetActive(true);
-  }
-  if (gc->cameraPlayGame) gc->cameraPlayGame->gameObject()->SetActive(false);
-  if (gc->CutSceneBooster) gc->CutSceneBooster->SetActive(true);
-}
+// The light bolt strikes the last prop of the list that is not broken yet (see Booster3CutScene).
+void MasterLevel::AutopCompleteOnceTarget() { Booster3CutScene::Begin(); }

@@ -1,7 +1,7 @@
 // The main road of the game executable, headless from a fresh data directory: the loader, the
 // menu, the tap to play clicked by its path, the 3-2-1, play and a win (the Home key), each step
-// in order in the trace. The first level has no role choice; without an intro cut scene in the
-// scene the tap goes on to the countdown at once.
+// in order in the trace. The first level has no role choice: the tap shows the intro, whose cloud
+// opens 3 s later on the babies hidden in their props, and the countdown follows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,9 +38,9 @@ TEST(MainRoad, LoaderMenuTapToPlayCountdownPlayAndWin) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/script.json") << R"({"events":[
       {"frame":100,"do":"click","target":"Canvas/MainMenu/MenuGroup/TapToPlay"},
-      {"frame":400,"do":"key","key":"Home"}]})";
+      {"frame":600,"do":"key","key":"Home"}]})";
   int code = 0;
-  auto lines = RunGame("--headless --frames 600 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
+  auto lines = RunGame("--headless --frames 800 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
   ASSERT_EQ(code, 0);
 
   struct Step { const char* type; const char* field; json value; };
@@ -64,7 +64,7 @@ TEST(MainRoad, LoaderMenuTapToPlayCountdownPlayAndWin) {
       EXPECT_EQ(l["frame"], 100) << "the click";
     }
     if (l.value("type", "") == "stage" && l.value("value", "") == "InGame") {
-      EXPECT_EQ(l["frame"], 280) << "3 s after";
+      EXPECT_EQ(l["frame"], 459) << "the intro's 3 s and the 3-2-1 after the click";
     }
     if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
   }

@@ -92,7 +92,10 @@ TEST_F(ScreensFlow, MenuLabelAndTapToPlayByLevel) {
     EXPECT_TRUE(hud()->tutorialMove->activeSelf());
     EXPECT_EQ(hud()->gameObject()->activeSelf(), !c.bonus) << "a bonus level shows its HUD when play starts";
     EXPECT_EQ(menu()->chooseRole->activeSelf(), c.roleChoice);
-    EXPECT_EQ(hud()->CoutDownPanel->activeSelf(), !c.roleChoice);
+    // Except on bonus levels the intro turns the babies into props before the countdown.
+    const bool intro = !c.bonus;
+    EXPECT_EQ(gc()->TimeLine->activeSelf(), !c.roleChoice && intro);
+    EXPECT_EQ(hud()->CoutDownPanel->activeSelf(), !c.roleChoice && !intro);
     EXPECT_FALSE(BgScript::ins->Audio->isPlaying()) << "the tap pauses the music again after the start";
     if (c.roleChoice) {
       Seconds(4.0f);
@@ -100,7 +103,14 @@ TEST_F(ScreensFlow, MenuLabelAndTapToPlayByLevel) {
       menu()->chooseRole->GetComponent<ChooseRolePanel>()->Nothank->Press();
       EXPECT_FALSE(menu()->chooseRole->activeSelf());
       EXPECT_TRUE(hud()->gameObject()->activeSelf());
+      EXPECT_EQ(hud()->CoutDownPanel->activeSelf(), !intro);
+      EXPECT_EQ(gc()->TimeLine->activeSelf(), intro);
+    }
+    if (intro) {
+      Seconds(3.1f);  // the cloud opens on the props at their spots: the countdown starts
+      EXPECT_FALSE(gc()->TimeLine->activeSelf());
       EXPECT_TRUE(hud()->CoutDownPanel->activeSelf());
+      EXPECT_EQ(gc()->GameStage, GameStage::Lobby);
     }
     Seconds(3.1f);
     EXPECT_EQ(gc()->GameStage, GameStage::InGame);

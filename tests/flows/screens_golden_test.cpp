@@ -96,7 +96,7 @@ TEST(ScreensGolden, MenuOnItsFirstFrameAndTheHudInPlay) {
     CheckGolden(*window, "game_menu.png");
 
     UIManager::Ins->mainMenuPanel->taptoPlay->Press();
-    engine.RunSeconds(3.5f, kDt);
+    engine.RunSeconds(6.5f, kDt);  // the intro's 3 s, then the 3-2-1
     ASSERT_EQ(GameController1::Ins->GameStage, GameStage::InGame);
     CheckGolden(*window, "game_hud.png");
     window->Detach();
