@@ -168,6 +168,10 @@ void BuildGameScene() {
   gc->VfxLightBolt = lightBolt;
   gc->VfxSmoke = smoke;
   gc->poolHolder = poolHolder;
+  gc->cointEffectPrefab = TemplateRef("Fx_CoinPickUp");
+  gc->coinPrefab = TemplateRef("CoinFake");
+  gc->namcham = TemplateRef("CoinMagnet");
+  gc->baseCoin = GameObject::Create("BaseCoin")->transform();  // at the world origin: magnet coins steer in world space
   gc->HitFx = {Clip("HitHammer"), Clip("HitSword")};
   gc->Hand = GameObject::Create("TutorialHand");
   gc->Tut = GameObject::Create("Tutorial");

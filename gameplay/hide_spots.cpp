@@ -41,5 +41,7 @@ void HIdeController::OnTriggerExit(Collider* other) {
 void HideButton::Update() {
   Camera* cam = Camera::main();
   if (!ItemHideAble || !cam) return;
-  transform()->SetPosition(cam->WorldToScreenPoint(ItemHideAble->transform()->position()));
+  // The canvas's world space is screen pixels; the depth of the point is not the button's.
+  Vector3 p = cam->WorldToScreenPoint(ItemHideAble->transform()->position());
+  transform()->SetPosition({p.x, p.y, transform()->position().z});
 }

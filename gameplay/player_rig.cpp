@@ -12,6 +12,7 @@
 #include "engine/physics/colliders.h"
 #include "gameplay/animation_event.h"
 #include "gameplay/character.h"
+#include "gameplay/hide_spots.h"
 #include "gameplay/layers.h"
 #include "gameplay/templates/shapes.h"
 #include "sdk/ikkit/interaction.h"
@@ -137,6 +138,13 @@ Character* BuildPlayer(const PlayerModelData& data) {
   sight->AddComponent<CharacterHitSight>()->character = c;
   Piece("Ring", "cylinder", {0, 0, 0.9f}, {1.6f, 0.01f, 1.6f}, {1, 1, 1, 0.35f}, sight->transform());
   c->hitSight = sight;
+
+  // Shows the hide button beside a hideable object in reach.
+  GameObject* hideZone = Node("HideZone", rt, {0, 0.6f, 0});
+  auto* hideRange = hideZone->AddComponent<HIdeController>();
+  auto* hideSphere = hideZone->AddComponent<SphereCollider>();
+  hideSphere->SetRadius(hideRange->hideRange);
+  hideSphere->SetIsTrigger(true);
 
   c->footStepFX = Node("FootStepFx", rt, {0, 0.05f, -0.25f}, false);
   Piece("Dust", "sphere", {}, {0.25f, 0.12f, 0.25f}, {0.85f, 0.8f, 0.7f, 0.7f}, c->footStepFX->transform());

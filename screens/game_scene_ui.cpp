@@ -18,6 +18,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "gameplay/game_controller1.h"
+#include "gameplay/hide_spots.h"
 #include "screens/choose_role_panel.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
@@ -277,6 +278,9 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   hud->kim = At("Kim", clock, {0.5f, 0.5f}, {12, 90});
   Fill(static_cast<RectTransform*>(hud->kim.get()), kInk);
   hud->TimeLeftText = Label("TimeLeftText", clock, {0.5f, 0}, {200, 70}, {0, -50}, 48);
+  // Over a hideable object in reach; it follows the object on screen and does nothing when pressed.
+  Button* hide = MakeButton("HideButton", hudRect, {0, 0}, {180, 90}, {}, kBlue, "HIDE", 40, "", false);
+  hub->HideButton = hide->gameObject()->AddComponent<HideButton>();
   hud->tutorialMove = At("TutorialMove", hudRect, {0.5f, 0.3f}, {600, 120}, {}, false)->gameObject();
   Label("Text", hud->tutorialMove->transform(), {0.5f, 0.5f}, {600, 120}, {}, 56, "DRAG TO MOVE");
   return hud;

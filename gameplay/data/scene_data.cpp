@@ -74,6 +74,13 @@ void ReadAsset(AssetReader& r, MapData& m) {
   r.Require("centerAreaRandomSpawm", m.centerAreaRandomSpawm);
   if (r.Require("size", m.size)) CheckSizePositive(r, "size", m.size, false);
   ReadList(r, "layoutList", m.layoutList, 2);
+  r.Read("hideables", m.hideables);
+  r.Read("decorations", m.decorations);
+}
+
+void ReadAsset(AssetReader& r, DecorationData& d) {
+  ReadAsset(r, d.piece);
+  r.Read("type", d.type);
 }
 
 void ReadAsset(AssetReader& r, PropData& p) {

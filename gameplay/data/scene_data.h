@@ -26,6 +26,12 @@ struct LayoutData {
   std::vector<ShapeData> obstacles;
 };
 
+// A decoration that moves for ever (TweenUpandown): 1 bobs, 2 slides sideways, 3 spins.
+struct DecorationData {
+  ShapeData piece;  // drawn only, never solid
+  int type = 0;
+};
+
 struct MapData {
   std::string name;  // the template name, equal to the file name
   ShapeData floor;
@@ -37,6 +43,8 @@ struct MapData {
   engine::Vector3 centerAreaRandomSpawm;     // centre of the side-prop area
   engine::Vector3 size;                      // side-prop area: x width, z depth [> 0]
   std::vector<LayoutData> layoutList;        // alternative decorations [>= 2]
+  std::vector<ShapeData> hideables;          // solid pieces tagged "HideAble" the player can hide by
+  std::vector<DecorationData> decorations;   // moving decorations
 };
 
 struct PropData {
@@ -106,6 +114,7 @@ struct GameSceneData {
 
 void ReadAsset(engine::AssetReader& r, ShapeData& s);
 void ReadAsset(engine::AssetReader& r, LayoutData& l);
+void ReadAsset(engine::AssetReader& r, DecorationData& d);
 void ReadAsset(engine::AssetReader& r, MapData& m);
 void ReadAsset(engine::AssetReader& r, PropData& p);
 void ReadAsset(engine::AssetReader& r, PropsData& p);

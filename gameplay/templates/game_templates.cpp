@@ -2,6 +2,8 @@
 // remaps them), so the components point at their own children here.
 #include "gameplay/templates/game_templates.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/controller.h"
 #include "engine/core/log.h"
@@ -12,13 +14,17 @@
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/offscreen_indicator.h"
 #include "engine/core/templates.h"
+#include "gameplay/coin.h"
+#include "gameplay/coin_templates.h"
 #include "gameplay/coin_list.h"
 #include "gameplay/destroyable_object_script.h"
+#include "gameplay/hide_spots.h"
 #include "gameplay/layers.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/object_pooling.h"
 #include "gameplay/parents/parent_controller.h"
 #include "gameplay/templates/shapes.h"
+#include "gameplay/tween_upandown.h"
 #include "gameplay/weapon_position.h"
 
 using namespace engine;
@@ -39,6 +45,19 @@ GameObject* BuildMap(const MapData& m) {
   BuildShape(m.floor, rt);
   BuildShapes("Walls", m.walls, rt);
   BuildShapes("Obstacles", m.obstacles, rt);
+  // Hideable objects: solid, and known to the player's hide zone by their tag and component.
+  GameObject* hideables = GameObject::Create("HideAbles", rt);
+  for (ShapeData s : m.hideables) {
+    s.tag = "HideAble";
+    s.collider = true;
+    BuildShape(s, hideables->transform())->AddComponent<itemHideAble>();
+  }
+  GameObject* decorations = GameObject::Create("Decorations", rt);
+  for (const DecorationData& d : m.decorations) {
+    ShapeData s = d.piece;
+    s.collider = false;
+    BuildShape(s, decorations->transform())->AddComponent<TweenUpandown>()->type = d.type;
+  }
   GameObject* spots = GameObject::Create("HidePos", rt);
   GameObject* posts = GameObject::Create("ParentPos", rt);
   GameObject* line = GameObject::Create("CutScenePos", rt);
@@ -197,7 +216,13 @@ GameObject* BuildEffect(const EffectData& e) {
       ShapeData c = coin;
       c.name = "Coin_" + std::to_string(i);
       c.position.x += (static_cast<float>(i) - static_cast<float>(e.coins - 1) / 2.0f) * step;
+      c.collider = false;
       GameObject* g = BuildShape(c, rt);
+      // Picked up by what touches it: a box taller than the flat coin, at the player's height.
+      auto* box = g->AddComponent<BoxCollider>();
+      box->SetSize(Vector3(1.0f, 0.8f / std::max(c.size.y, 0.01f), 1.0f));
+      box->SetIsTrigger(true);
+      g->AddComponent<Coin>();
       g->SetActive(false);
       list->coin.push_back(g);
     }
@@ -228,4 +253,5 @@ void RegisterGameTemplates(const SceneAssets& a) {
   for (const ParentData& p : a.parents.parents) Templates::Register(p.name, [p] { return BuildParent(p); });
   for (const WeaponData& w : a.weapons.weapons) Templates::Register(w.name, [w] { return BuildWeapon(w); });
   for (const EffectData& e : a.effects.effects) Templates::Register(e.name, [e] { return BuildEffect(e); });
+  RegisterCoinTemplates();
 }
