@@ -193,6 +193,14 @@ GameObject* BuildParent(const ParentData& p) {
   pc->searchTween = search;
 
   pc->playerMask = game_layers::PlayerMask();
+
+  // The freeze booster's effect: the parent stands in a block of ice (shown by the booster).
+  GameObject* ice = Marker("ForzenFx", Vector3(0, 1.45f, 0), root->transform());
+  BuildShape(ShapeData{"Ice", "box", Vector3::zero(), {}, Vector3(1.6f, 2.9f, 1.6f), Color(0.55f, 0.85f, 1.0f, 0.45f),
+                       "Untagged", false},
+             ice->transform());
+  ice->SetActive(false);
+  pc->ForzenFx = ice;
   return root;
 }
 
