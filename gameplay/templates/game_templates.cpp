@@ -23,6 +23,7 @@
 #include "gameplay/level_manager.h"
 #include "gameplay/object_pooling.h"
 #include "gameplay/parents/parent_controller.h"
+#include "gameplay/parents/parent_ik_controller.h"
 #include "gameplay/templates/shapes.h"
 #include "gameplay/tween_upandown.h"
 #include "gameplay/weapon_position.h"
@@ -160,6 +161,10 @@ GameObject* BuildParent(const ParentData& p) {
   auto* animator = model->AddComponent<Animator>();
   animator->SetRuntimeAnimatorController(AnimatorController::Load("Parent"));
   pc->anim = animator;
+  // In the IK pass the head follows the player; the hands are left to the clips.
+  auto* ik = model->AddComponent<ParentIkController>();
+  ik->parentController = pc;
+  ik->ikActive = true;
 
   // The hands' reach: above the player's body (below 0.7 m) and within its catch box (up to 1.2 m),
   // so a catch counts the catch box alone.

@@ -1,6 +1,6 @@
 // The cut scenes in "GameScene": the intro turns the lined-up babies into hiding props under the
 // cloud and starts play when the cloud opens; the light bolt reveals the last baby not found yet,
-// in real time, and never one already broken.
+// in real time, and never one already broken. Also the parents' look-at, which needs a level in play.
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
@@ -206,4 +206,16 @@ TEST_F(CutSceneFlow, MoveByTweenStartsTheIntroOrOnABonusLevelThePlay) {
     EXPECT_EQ(log.Contains("Is time line active", LogLevel::Warning), !c.bonus);
     EXPECT_EQ(hub()->gameplayPanel->CoutDownPanel->activeSelf(), c.bonus);
   }
+}
+
+TEST_F(CutSceneFlow, ParentsLookAtThePlayerInTheirIkPass) {
+  Launch(3);
+  gc()->DoneSelectRole();
+  Seconds(3.5f);
+  ParentController* mom = gc()->parentsController.at(0).get();
+  EXPECT_FLOAT_EQ(mom->anim->lookAtWeight(), 1.0f);
+  Transform* head = mom->anim->transform()->Find("Spine/Head");
+  ASSERT_NE(head, nullptr);
+  Vector3 to = (gc()->charactor->transform()->position() - head->position()).normalized();
+  EXPECT_GT(Vector3::Dot(head->forward(), to), 0.8f);
 }
