@@ -180,7 +180,11 @@ void Engine::RunStarts() {
     Behaviour* b = startQueue_[i].get();
     if (!b) continue;
     if (b->started_) continue;
-    if (!b->isActiveAndEnabled()) { keep.push_back(b); continue; }
+    // Off (a pooled copy waiting in its pool): out of the queue; its next enabling queues it again.
+    if (!b->isActiveAndEnabled()) {
+      b->startQueued_ = false;
+      continue;
+    }
     b->started_ = true;
     b->startQueued_ = false;
     b->Start();

@@ -1,6 +1,8 @@
 // Object lifecycle: creation, enable, first frame, destroy and handles, as the game relies on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -78,6 +80,29 @@ TEST_F(LifecycleTest, StartWaitsWhileInactiveAndRunsBeforeFirstUpdate) {
   ASSERT_GE(c.size(), 2u);
   EXPECT_EQ(c[0], "r:OnEnable");
   EXPECT_EQ(c[1], "r:Start");
+}
+
+TEST_F(LifecycleTest, StartWaitsThroughAnyNumberOfSwitchesOffAndRunsOnce) {
+  auto* go = GameObject::Create("a");
+  auto* r = go->AddComponent<Recorder>();
+  r->SetEnabled(false);  // a disabled behaviour waits as an inactive object does
+  engine.Run(2);
+  go->SetActive(false);
+  r->SetEnabled(true);
+  engine.Run(2);
+  for (int i = 0; i < 3; ++i) {
+    go->SetActive(true);
+    go->SetActive(false);
+    engine.Run(1);
+  }
+  Take();
+  go->SetActive(true);
+  engine.Run(2);
+  auto c = Take();
+  EXPECT_EQ(std::count(c.begin(), c.end(), "r:Start"), 1);
+  ASSERT_GE(c.size(), 2u);
+  EXPECT_EQ(c[0], "r:OnEnable");
+  EXPECT_EQ(c[1], "r:Start") << "before any per-frame call";
 }
 
 TEST_F(LifecycleTest, DisablingBehaviourStopsUpdatesButNotObject) {
