@@ -1,4 +1,4 @@
-// The game's own physics layers (8..31) and their names.
+// The game's own physics layers (8..31), their names and the pairs that never meet.
 #pragma once
 #include "engine/physics/colliders.h"
 
@@ -7,8 +7,20 @@ namespace game_layers {
 // The player's root with its body and the collider the parents' catch meets; the parents' sight
 // tests only this layer.
 constexpr int kPlayer = 8;
+// The player's hide zone, which meets nothing but the hideable objects' layer (so that it makes no
+// contacts with the floor, the props or the coins it passes).
+constexpr int kHideZone = 9;
+constexpr int kHideAble = 10;
 
-inline void Register() { engine::LayerMask::SetLayerName(kPlayer, "Player"); }
+inline void Register() {
+  engine::LayerMask::SetLayerName(kPlayer, "Player");
+  engine::LayerMask::SetLayerName(kHideZone, "HideZone");
+  engine::LayerMask::SetLayerName(kHideAble, "HideAble");
+}
+// The pair rules of the layers above, for the current engine's physics world.
+inline void ApplyCollisionRules() {
+  for (int l = 0; l < 32; ++l) engine::Physics::IgnoreLayerCollision(kHideZone, l, l != kHideAble);
+}
 inline uint32_t PlayerMask() { return 1u << kPlayer; }
 
 }  // namespace game_layers

@@ -62,6 +62,7 @@ std::shared_ptr<AudioClip> SilentClip(const char* name, float seconds) {
 
 Character* BuildPlayer(const PlayerModelData& data) {
   game_layers::Register();
+  game_layers::ApplyCollisionRules();
   GameObject* player = GameObject::Create("Player");
   player->tag = "Character";
   player->layer = game_layers::kPlayer;
@@ -141,6 +142,7 @@ Character* BuildPlayer(const PlayerModelData& data) {
 
   // Shows the hide button beside a hideable object in reach.
   GameObject* hideZone = Node("HideZone", rt, {0, 0.6f, 0});
+  hideZone->layer = game_layers::kHideZone;
   auto* hideRange = hideZone->AddComponent<HIdeController>();
   auto* hideSphere = hideZone->AddComponent<SphereCollider>();
   hideSphere->SetRadius(hideRange->hideRange);

@@ -51,7 +51,9 @@ GameObject* BuildMap(const MapData& m) {
   for (ShapeData s : m.hideables) {
     s.tag = "HideAble";
     s.collider = true;
-    BuildShape(s, hideables->transform())->AddComponent<itemHideAble>();
+    GameObject* g = BuildShape(s, hideables->transform());
+    g->layer = game_layers::kHideAble;
+    g->AddComponent<itemHideAble>();
   }
   GameObject* decorations = GameObject::Create("Decorations", rt);
   for (const DecorationData& d : m.decorations) {
