@@ -73,6 +73,7 @@ class Rigidbody : public Behaviour {
   bool isKinematic_ = false;
   bool freezeRotation_ = false;
   Vector3 pendingVelocity_;
+  bool moveRequested_ = false;  // MovePosition/MoveRotation since the last step: sweep, not teleport
   bool hasPendingVelocity_ = false;
 };
 

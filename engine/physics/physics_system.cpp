@@ -83,7 +83,9 @@ void PhysicsSystem::SyncTransforms() {
       rebuild.push_back(c);  // re-parented onto or off a rigid body: the motion kind changed
       continue;
     }
-    if (rb && rb->gameObject() == c->gameObject() && (rb->isKinematic() || !c->IsPrimaryCollider()))
+    // A transform set by game code teleports the body, as the original; only MovePosition and
+    // MoveRotation sweep a kinematic body so that it pushes what it meets on the way.
+    if (rb && rb->moveRequested_ && rb->isKinematic() && rb->gameObject() == c->gameObject())
       world_.MovePose(c->body_, t->position(), t->rotation());
     else
       world_.SetPose(c->body_, t->position(), t->rotation(), t->lossyScale());
@@ -96,6 +98,9 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::Step() {
   SyncTransforms();
+  for (auto& ref : list_)
+    if (Collider* c = ref.get())
+      if (Rigidbody* rb = c->attachedRigidbody()) rb->moveRequested_ = false;
   for (auto& ref : list_) {
     Collider* c = ref.get();
     if (!c) continue;
@@ -399,8 +404,14 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPositio
     s.world().AddExplosionForce(c->bodyId(), explosionForce, explosionPosition, explosionRadius, upwardsModifier);
   });
 }
-void Rigidbody::MovePosition(Vector3 p) { transform()->SetPosition(p); }
-void Rigidbody::MoveRotation(Quaternion q) { transform()->SetRotation(q); }
+void Rigidbody::MovePosition(Vector3 p) {
+  moveRequested_ = true;
+  transform()->SetPosition(p);
+}
+void Rigidbody::MoveRotation(Quaternion q) {
+  moveRequested_ = true;
+  transform()->SetRotation(q);
+}
 Vector3 Rigidbody::position() const { return transform()->position(); }
 
 // ------------------------------------------------------------------ static queries

@@ -246,3 +246,16 @@ TEST_F(PhysicsComponents, FrozenRotationHoldsForCollidersAddedLaterAndAfterAKine
   EXPECT_NEAR(g->transform()->position().y, 0.0f, 0.02f);
   EXPECT_NEAR(g->transform()->position().x, 4.0f, 0.1f);
 }
+
+TEST_F(PhysicsComponents, AKinematicBodyTeleportedByItsTransformLaunchesNothing) {
+  auto* carrier = Box("carrier", {-20, 0.5f, 0}, false, true);
+  auto* ball = GameObject::Create("ball");
+  ball->transform()->SetPosition({0, 1.4f, 0});  // overlaps where the carrier lands
+  ball->AddComponent<SphereCollider>();
+  auto* rb = ball->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  Step(1);
+  carrier->transform()->SetPosition({0, 0.5f, 0});  // a jump of 20 m in one step
+  Step(3);
+  EXPECT_LT(rb->velocity().magnitude(), 20.0f);
+}
