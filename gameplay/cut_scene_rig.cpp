@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/controller.h"
+#include "engine/camera/camera_brain.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/timeline/playable_director.h"
 #include "engine/timeline/timeline_asset.h"
@@ -44,13 +45,30 @@ Animator* BuildCloud(Transform* parent) {
 }  // namespace
 
 void BuildCutScenes(GameController1* gc, Vector3 playerStart, Transform* mainCamera) {
-  // The intro camera stands behind the lobby and looks at the line-up 4 m ahead of it.
+  // The intro camera stands just behind the lobby (inside the smallest map's walls) and looks down
+  // at the line-up 4 m ahead of the player's start, whose places fill from the left.
   if (VirtualCamera* cut = gc->cutSceneCam.get()) {
     cut->body = VirtualCamera::Body::None;
-    cut->transform()->SetPosition(playerStart + Vector3(0, 3.2f, -3.5f));
+    cut->fieldOfView = 70.0f;
+    cut->transform()->SetPosition(playerStart + Vector3(0, 4.5f, -2.5f));
     GameObject* lineUp = GameObject::Create("CutSceneLook");
-    lineUp->transform()->SetPosition(playerStart + Vector3(0, 0.6f, 4.0f));
+    lineUp->transform()->SetPosition(playerStart + Vector3(-1.0f, 0.5f, 4.0f));
     cut->lookAt = lineUp->transform();
+  }
+
+  // The intro cuts to the line-up at once, so that the babies are seen before the cloud closes;
+  // the light bolt's camera flies in and out quickly. The brain runs on real time, as the light
+  // bolt does, so that its camera moves while a rewarded video has left the time scale at 0.
+  if (CameraBrain* brain = mainCamera ? mainCamera->GetComponent<CameraBrain>() : nullptr) {
+    brain->ignoreTimeScale = true;
+    const std::string any = CameraBrain::kAnyCamera;
+    if (gc->cutSceneCam)
+      brain->customBlends.push_back({any, gc->cutSceneCam->gameObject()->name, {CameraBlend::Style::Cut, 0.0f}});
+    if (gc->CutSceneBoosterCam) {
+      const std::string bolt = gc->CutSceneBoosterCam->gameObject()->name;
+      brain->customBlends.push_back({any, bolt, {CameraBlend::Style::EaseInOut, 0.5f}});
+      brain->customBlends.push_back({bolt, any, {CameraBlend::Style::EaseInOut, 0.5f}});
+    }
   }
 
   GameObject* intro = GameObject::Create("TimeLine");
