@@ -3,6 +3,8 @@
 // badge and the haptics switch.
 #include <gtest/gtest.h>
 
+#include "engine/core/random.h"
+
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -128,6 +130,7 @@ TEST(CoinPool, MakesACopyForEveryIndexBelowTheCount) {
 }
 
 TEST_F(HubTest, CoinBurstFliesOutAndIntoTheIconAndRunsItsStepsAtOnce) {
+  engine::Random::InitState(1234);  // the burst scatters its coins at random: the same scatter every run
   Templates::Register("TestBurstCoin", [] { return GameObject::Create("TestBurstCoin"); });
   GameObject* icon = GameObject::CreateWith(std::make_unique<RectTransform>(), "CoinIcon");
   icon->transform()->SetPosition(Vector3(900, 1800, 0));
