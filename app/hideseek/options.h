@@ -27,6 +27,10 @@ struct Options {
   std::string screenshot;
   int atFrame = -1;
   int width = 540, height = 960;  // window size
+  int fps = 0;                  // window frame-rate cap; 0: the display's rate
+  bool offscreen = false;       // without a display, draw off screen instead of stopping
+  bool verbose = false;         // the console also shows the game's own debug log
+  std::optional<std::string> culture;  // number and date text; unset: the process's locale
 };
 
 // Parses argv; on failure returns false with a message naming the bad option.

@@ -25,6 +25,8 @@ bool Trace::Open(const std::string& path) {
     Debug::Errorf("Cannot open the trace file '{}'", path);
     return false;
   }
+  // Line by line, so that a crash or a killed window keeps everything that happened before it.
+  std::setvbuf(g_file, nullptr, _IOLBF, 1 << 16);
   return true;
 }
 
@@ -53,6 +55,7 @@ void Trace::Emit(const std::string& type, nlohmann::json fields) {
   std::string s = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   s.push_back('\n');
   std::fwrite(s.data(), 1, s.size(), g_file ? g_file : stdout);
+  if (!g_file) std::fflush(stdout);
 }
 
 void Trace::SetListener(Listener l, void* user) {
