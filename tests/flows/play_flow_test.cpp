@@ -555,4 +555,36 @@ TEST_F(PlayFlow, AParentWalksBackToItsPostAndGivesUpAfterItsWait) {
   EXPECT_TRUE(mom->_isPlayTween) << "looking around";
 }
 
+// The catch meets the catch box alone: at twice the size (the "Size" boost) the body reaches the
+// parent's hands too, and the catch must still take five steps; a shielded player is not caught.
+TEST_F(PlayFlow, OnlyTheCatchBoxMeetsTheCatchAtEverySize) {
+  struct Case { float scale; bool shield; };
+  for (Case c : {Case{13, false}, Case{26, false}, Case{26, true}}) {
+    Launch();
+    Play();
+    ParentController* mom = parent();
+    Seconds(1.2f);
+    player()->transform()->SetLocalScale(Vector3::one() * c.scale);
+    if (c.shield) player()->Revice();
+    Transform* t = mom->transform();
+    auto hold = [&] { PutPlayer(t->position() + t->forward() * 0.6f, t->eulerAngles().y + 180.0f); };
+    hold();
+    int steps = 0;
+    std::vector<float> counts;
+    while (gc()->GameStage == GameStage::InGame && steps < 120) {
+      Step();
+      hold();
+      ++steps;
+      if (mom->waitTimeToCatch > 0.0f) counts.push_back(mom->waitTimeToCatch);
+    }
+    if (c.shield) {
+      EXPECT_EQ(gc()->GameStage, GameStage::InGame) << "shielded at scale " << c.scale;
+      EXPECT_TRUE(counts.empty()) << "shielded at scale " << c.scale << ": counted " << counts.size();
+    } else {
+      ASSERT_EQ(gc()->GameStage, GameStage::EndGame) << "scale " << c.scale;
+      EXPECT_EQ(counts, (std::vector<float>{1, 2, 3, 4})) << "scale " << c.scale;
+    }
+  }
+}
+
 }  // namespace
