@@ -135,6 +135,9 @@ class GameController1 : public engine::Behaviour {
   void SpawmParent(engine::GameObject* perfabOfThisParent, int i, engine::Transform* initPos);
 
   static inline const std::string kStoreLink = "market://details?id=com.quorbel";
+  // The controller's own haptics (1: on). No operation of the game sets it; the scene sets it
+  // from the stored vibration setting, and the win screen tests it too.
+  int vibra = 0;
 
  private:
   engine::Routine HapticLater();
@@ -144,5 +147,4 @@ class GameController1 : public engine::Behaviour {
   float LevelTime() const;
 
   engine::Ref<engine::GameObject> crrHat, crrDiaper;
-  int vibra = 0;  // the controller's own haptics; no operation switches them on
 };

@@ -46,6 +46,17 @@ GameObject* BuildMap(const MapData& m) {
   auto* lm = root->AddComponent<LevelManager>();
   root->AddComponent<LevelInfo>();
   BuildShape(m.floor, rt);
+  // Past the walls the map goes on as plain ground, a shade darker than the floor, so that no view
+  // of the map shows empty space; it has no collider and so no part in the navigation mesh.
+  ShapeData ground = m.floor;
+  ground.name = "Ground";
+  ground.shape = "box";
+  ground.collider = false;
+  ground.rotation = Vector3::zero();
+  ground.size = Vector3(400, 0.1f, 400);
+  ground.position.y = m.floor.position.y + m.floor.size.y * 0.5f - 0.12f;
+  ground.color = Color(m.floor.color.r * 0.72f, m.floor.color.g * 0.72f, m.floor.color.b * 0.72f, 1.0f);
+  BuildShape(ground, rt);
   BuildShapes("Walls", m.walls, rt);
   BuildShapes("Obstacles", m.obstacles, rt);
   // Hideable objects: solid, and known to the player's hide zone by their tag and component.

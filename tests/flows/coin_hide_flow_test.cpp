@@ -25,6 +25,7 @@
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
 #include "screens/ui_controller.h"
+#include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 
 using namespace engine;
@@ -53,6 +54,7 @@ struct CoinHideFlow : ::testing::Test {
     ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
     engine->Run(3, kDt);
     hub()->gameplayPanel->_SetActive(true);
+    hub()->mainMenuPanel->_SetActive(false);  // as the tap to play hides it
     gc()->DoneSelectRole();
     engine->RunSeconds(3.1f, kDt);
     ASSERT_EQ(gc()->GameStage, GameStage::InGame);

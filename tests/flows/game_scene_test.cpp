@@ -80,6 +80,7 @@ struct GameSceneFlow : ::testing::Test {
   // The level starts as the role choice or the intro would start it: the 3-2-1, then play.
   void Play() {
     hub()->gameplayPanel->_SetActive(true);
+    hub()->mainMenuPanel->_SetActive(false);  // as the tap to play hides it
     gc()->DoneSelectRole();
     Seconds(3.1f);
     ASSERT_EQ(gc()->GameStage, GameStage::InGame);

@@ -35,6 +35,7 @@
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
 #include "screens/ui_controller.h"
+#include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 
 using namespace engine;
@@ -81,6 +82,7 @@ struct PlayFlow : ::testing::Test {
   // The level starts as the role choice or the intro would start it: the 3-2-1, then play.
   void Play() {
     hub()->gameplayPanel->_SetActive(true);
+    hub()->mainMenuPanel->_SetActive(false);  // as the tap to play hides it
     gc()->DoneSelectRole();
     Seconds(3.1f);
     ASSERT_EQ(gc()->GameStage, GameStage::InGame);
@@ -265,6 +267,7 @@ TEST_F(PlayFlow, TheFoundStepCountsInRealTimeAlsoAtTimeScaleZero) {
 TEST_F(PlayFlow, SidePropsOnABonusLevelShowEveryCoin) {
   Launch({{"Level", 7}});
   hub()->gameplayPanel->_SetActive(true);
+  hub()->mainMenuPanel->_SetActive(false);  // as the tap to play hides it
   gc()->DoneSelectRole();
   Seconds(3.1f);
   DestroyableObjectScript* prop = SideProp(Vector3(0, 0, -13.8f));

@@ -24,6 +24,7 @@
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
 #include "screens/ui_controller.h"
+#include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 
 using namespace engine;
@@ -46,6 +47,7 @@ struct PlayerFlow : ::testing::Test {
     ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
     engine->Frame(kDt);
     hub()->gameplayPanel->_SetActive(true);
+    hub()->mainMenuPanel->_SetActive(false);  // as the tap to play hides it
     gc()->DoneSelectRole();
     engine->RunSeconds(3.1f, kDt);
     ASSERT_EQ(gc()->GameStage, GameStage::InGame);
