@@ -3,6 +3,7 @@
 // a fixed seed. The pass is driven here step by step so that its three parts are timed apart:
 // us_per_cone_<settings> (with us_cast, us_mesh, us_detect), rays_per_s of the cast, and
 // cone_speedup: the same rays cast one all-hits query each, against the fan, in the same run.
+// BM_CrowdFrame runs the crowd sample scene itself: ms_per_crowd_frame and its late pass.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "gameplay/vistrel/field_of_view.h"
+#include "samples/sample_scenes.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -144,8 +146,33 @@ void BM_ConeDefault(benchmark::State& state) { RunCones(state, kSettings[0]); }
 void BM_ConeWide(benchmark::State& state) { RunCones(state, kSettings[1]); }
 void BM_ConeMax(benchmark::State& state) { RunCones(state, kSettings[2]); }
 
+// The crowd sample scene as it runs: a whole frame, and its late pass (where the 50 cones work),
+// timed from the end of the tweens to the cameras.
+void BM_CrowdFrame(benchmark::State& state) {
+  Debug::SetConsoleEnabled(false);
+  Random::InitState(1);
+  Engine e;
+  samples::RegisterSampleScenes();
+  e.LoadSceneNow("Crowd");
+  e.RunSeconds(1.5f, kDt);  // past the first toggle
+  Clock::time_point lateStart;
+  double late = 0;
+  e.AddHook(Phase::Tweens, [&] { lateStart = Clock::now(); }, 1 << 20);
+  e.AddHook(Phase::AfterLateUpdate, [&] { late += Seconds(Clock::now() - lateStart); }, -(1 << 20));
+  double whole = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    e.Frame(kDt);
+    whole += Seconds(Clock::now() - t0);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms_per_crowd_frame"] = whole * 1e3 / n;
+  state.counters["ms_crowd_late_pass"] = late * 1e3 / n;
+}
+
 }  // namespace
 
+BENCHMARK(BM_CrowdFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConeDefault)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConeWide)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConeMax)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include "app/hideseek/demo_scene.h"
 #include "engine/core/scene.h"
 #include "gameplay/game_scene.h"
+#include "samples/sample_scenes.h"
 #include "screens/loader_scene.h"
 
 namespace hideseek {
@@ -12,6 +13,7 @@ void RegisterScenes() {
   engine::SceneManager::RegisterScene("Demo", BuildDemoScene);
   engine::SceneManager::RegisterScene(kLoaderScene, BuildLoaderScene);
   RegisterGameScene();
+  samples::RegisterSampleScenes();
 }
 
 // The loader waits a moment, then loads "GameScene" in the background.
