@@ -16,7 +16,7 @@ using engine::Debug;
 using engine::Time;
 
 namespace {
-int64_t ShownLevel() { return static_cast<int64_t>(ServicesGamePort::Level()) + 1; }
+int64_t ShownLevel() { return static_cast<int64_t>(GamePort::Level()) + 1; }
 
 void LogShow(const char* name) {
   if (auto* analytics = FirebaseAnalyticsController::Instance())
@@ -86,7 +86,7 @@ void AdsController::ShowInterstitial(const std::string& type) {
   IronsourceAdsController* binding = ironsourceAds.get();
   if (!binding || !binding->IsInterstialAdReady()) return;
   if (!(Time::time() - adsFullTimestamp > adsCooldown)) return;
-  if (!(levelNumberShowInt <= static_cast<float>(ServicesGamePort::Level()))) return;
+  if (!(levelNumberShowInt <= static_cast<float>(GamePort::Level()))) return;
   AppOpenAdManager::ResumeFromAds = true;
   binding->OnShowInterstialAd([] {}, type);
   adsFullTimestamp = Time::time();

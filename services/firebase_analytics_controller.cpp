@@ -14,7 +14,7 @@ using engine::PlayerPrefs;
 using sdk::Parameter;
 
 namespace {
-int64_t ShownLevel() { return static_cast<int64_t>(ServicesGamePort::Level()) + 1; }
+int64_t ShownLevel() { return static_cast<int64_t>(GamePort::Level()) + 1; }
 
 const char* SourceName(AdsSource s) {
   switch (s) {
@@ -82,7 +82,7 @@ void FirebaseAnalyticsController::LogEventLevelLose(float timestart) {
 }
 
 void FirebaseAnalyticsController::SetUserPropertyLevelReach() {
-  SetUserProperty("level_reach", std::to_string(ServicesGamePort::Level()));
+  SetUserProperty("level_reach", std::to_string(GamePort::Level()));
 }
 
 void FirebaseAnalyticsController::SetUserPropertyTotalSpent() {

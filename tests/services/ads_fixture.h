@@ -26,9 +26,11 @@
 
 namespace adtest {
 
-struct Level : ServicesGamePort {
+struct Level : GamePort {
   int value = 2;
   int level() const override { return value; }
+  void ShowGdprPanel(bool on) override { gdprShown = on; }
+  bool gdprShown = false;
 };
 
 // Stands in for the player character: every focus change puts the time scale back to 1.
@@ -72,7 +74,7 @@ struct AdsFixture : ::testing::Test {
     appOpen->delivery = sdk::Delivery::Queued;
     AppOpenAdManager::ResetForTests();
     sdk::RemoteConfig::DefaultInstance().Reset();
-    ServicesGamePort::Set(&level);
+    GamePort::Set(&level);
     AppOpenAdManager::ResumeFromAds = false;
     engine::Trace::SetListener(
         [](const nlohmann::json& l, void* u) {
@@ -88,7 +90,7 @@ struct AdsFixture : ::testing::Test {
     appOpen->JoinWorkers();
     engine::MainThreadDispatcher::Drain();
     engine::Trace::SetListener(nullptr, nullptr);
-    ServicesGamePort::Set(nullptr);
+    GamePort::Set(nullptr);
     sdk::Mediation::Reset();
     sdk::FullScreen::Reset();
     sdk::Analytics::Reset();
