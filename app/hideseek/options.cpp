@@ -37,7 +37,10 @@ const char* UsageText() {
          "  --culture NAME          number and date text of this culture (de-DE, fr_FR.UTF-8, invariant);\n"
          "                          default: the locale of LC_ALL, LC_NUMERIC or LANG\n"
          "  --verbose               the console also shows the info lines of the debug log (the\n"
-         "                          trace and hideseek.log in the data directory have every line)\n";
+         "                          trace and hideseek.log in the data directory have every line)\n"
+         "  --ads reward|close|unavailable|fail|late   every full-screen ad of the run ends so (scripted\n"
+         "                          ad SDKs; headless runs default to unavailable)\n"
+         "  --remote FILE           remote configuration values (a JSON object) for this run\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -101,6 +104,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--culture") {
       if (!value(v)) return false;
       o.culture = v;
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return false;
+      if (o.ads != "reward" && o.ads != "close" && o.ads != "unavailable" && o.ads != "fail" && o.ads != "late") {
+        error = "--ads needs reward, close, unavailable, fail or late, got '" + o.ads + "'";
+        return false;
+      }
+    } else if (a == "--remote") {
+      if (!value(o.remote)) return false;
     } else {
       error = "unknown option '" + a + "'";
       return false;
