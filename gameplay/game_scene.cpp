@@ -33,6 +33,7 @@
 #include "screens/game_play_ui.h"
 #include "screens/game_scene_ui.h"
 #include "screens/main_menu_panel.h"
+#include "screens/reward_screens_ui.h"
 #include "screens/sfx_script.h"
 #include "screens/templates/ui_templates.h"
 #include "screens/ui_controller.h"
@@ -162,6 +163,7 @@ void BuildGameScene() {
   BuildCutScenes(gc, data.player.position, mainCamera->transform());
   gc->player = character->gameObject();
   gc->charactor = character;
+  BuildCartonBox(gc, character);
   gc->destroyTree = destroyTree;
   gc->coinGroup = coinGroup;
   gc->babyPool = babyPool;

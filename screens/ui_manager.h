@@ -21,6 +21,7 @@ class SettingPanel;
 class SkinPanelManager;
 class GameWinPanel;
 class GameOverPanel;
+class RankController;
 class MainMenuPanel;
 class StatsPlayer;
 class GamePlayUI;
@@ -49,6 +50,7 @@ class UIManager : public engine::Behaviour {
   engine::Ref<GameOverPanel> gameOverPanel;
   engine::Ref<engine::GameObject> gameWinUI;   // the win screen's object
   engine::Ref<engine::GameObject> gameOverUI;  // destroyed when a level is won
+  engine::Ref<RankController> rankController;  // the rank list the win screen opens
   engine::Ref<MainMenuPanel> mainMenuPanel;
   engine::Ref<StatsPlayer> statsPanel;
   engine::Ref<GamePlayUI> gameplayPanel;
@@ -93,6 +95,8 @@ class UIManager : public engine::Behaviour {
   engine::Routine GameOverSceen();
   void ReviceUI();
   void GameWinUIHandle(bool winBoss);
+  // Shows the button of booster `index`.
+  void TutBoost(int index);
   // Restarts the `temp` effect by switching it off and on.
   void OffOnUIFx();
   // With no enemy left, the player alive and the level not over: the level is won.

@@ -34,6 +34,7 @@
 #include "gameplay/parents/parent_controller.h"
 #include "screens/game_play_ui.h"
 #include "screens/sfx_script.h"
+#include "screens/game_over_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
 
