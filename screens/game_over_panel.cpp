@@ -15,7 +15,7 @@
 #include "gameplay/master_level.h"
 #include "gameplay/parents/parent_controller.h"
 #include "screens/game_play_ui.h"
-#include "screens/sfx_script.h"
+#include "gameplay/audio/sfx_script.h"
 #include "screens/ui_manager.h"
 #include "services/ads_controller.h"
 

@@ -5,12 +5,12 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/prefs/prefs.h"
-#include "gameplay/game_controller1.h"
+#include "services/game_port.h"
 
 using engine::PlayerPrefs;
 
 namespace {
-int Level() { return GameController1::Ins ? GameController1::Ins->level : 0; }
+int Level() { return GamePort::Get() ? GamePort::Get()->level() : 0; }
 }  // namespace
 
 void FirebaseAnalyticsController::LogEvent(const std::string& name, const nlohmann::json& parameters) {

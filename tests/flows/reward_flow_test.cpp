@@ -23,7 +23,7 @@
 #include "gameplay/character.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
-#include "gameplay/game_scene.h"
+#include "scenes/game_scene.h"
 #include "gameplay/master_level.h"
 #include "gameplay/parents/parent_controller.h"
 #include "screens/choose_role_panel.h"

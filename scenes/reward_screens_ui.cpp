@@ -1,6 +1,6 @@
 // The reward loop's canvas parts, laid out for the portrait 1080x1920 canvas. Objects carry the
 // names of the fields that hold them, so that scripts and testers find them by name.
-#include "screens/reward_screens_ui.h"
+#include "scenes/reward_screens_ui.h"
 
 #include <memory>
 #include <string>
