@@ -1,7 +1,8 @@
-// The reward loop of "GameScene" played headless, every button pressed through the pointer (a
-// press and release at its centre that the UI hit-tests): the win screen's collect and its way on,
-// the reward bar over two wins to the free claim, the rank list on an odd index and its continue,
-// the game-over screen's "no thanks" and its buttons by loss, and the boosters' free first use.
+// The reward loop of "GameScene" played headless with no video to show, every button pressed
+// through the pointer (a press and release at its centre that the UI hit-tests): the win screen's
+// collect and its way on, the reward bar over two wins to the free claim, the rank list on an odd
+// index and its continue, the game-over screen's "no thanks" and its buttons by loss, and the
+// boosters' free first use. The rewarded paths are in reward_ads_flow_test.cpp.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +34,7 @@
 #include "screens/main_menu_panel.h"
 #include "screens/rank_controller.h"
 #include "screens/ui_manager.h"
+#include "sdk/mediation/mediation.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -50,6 +52,7 @@ struct RewardFlow : ::testing::Test {
   void SetUp() override {
     Debug::SetConsoleEnabled(false);
     PlayerPrefs::DeleteAll();
+    sdk::Mediation::Reset();  // the desktop SDK: no video to show
     Trace::SetListener(&Listen, this);
   }
   void TearDown() override {
