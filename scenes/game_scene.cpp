@@ -37,8 +37,12 @@
 #include "screens/templates/ui_templates.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "services/ads_controller.h"
+#include "services/app_open_ad_manager.h"
+#include "services/firebase_remote_config.h"
 #include "services/firebase_analytics_controller.h"
 #include "services/game_port.h"
+#include "services/ironsource_ads_controller.h"
 
 using namespace engine;
 
@@ -94,6 +98,20 @@ VirtualCamera* MakeCamera(const std::string& name, int priority, Vector3 offset,
   return cam;
 }
 
+// The ad service: facade and mediation binding on one object that the first load keeps for the
+// process; the copies later loads make destroy themselves.
+void BuildAdService() {
+  GameObject* ads = GameObject::Create("AdsController");
+  auto* binding = ads->AddComponent<IronsourceAdsController>();
+  ads->AddComponent<AdsController>()->ironsourceAds = binding;
+  GameObject* launcher = GameObject::Create("AppOpenAdLauncher");
+  launcher->SetActive(false);
+  launcher->AddComponent<AppOpenAdLauncher>()->keepAlive = true;
+  launcher->SetActive(true);
+  // A fetch per life of the scene, as each level attempt starts.
+  GameObject::Create("FireBaseRemoteConfig")->AddComponent<FireBaseRemoteConfig>();
+}
+
 }  // namespace
 
 void BuildGameScene() {
@@ -105,6 +123,7 @@ void BuildGameScene() {
   GamePort::Set(&gamePort);
   GameObject::Create("Helper")->AddComponent<Helper>();
   GameObject::Create("FirebaseAnalytics")->AddComponent<FirebaseAnalyticsController>();
+  BuildAdService();
 
   GameObject* music = GameObject::Create("BgMusic");
   auto* musicSource = music->AddComponent<AudioSource>();

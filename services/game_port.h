@@ -15,6 +15,8 @@ class GamePort {
   // The wired port, or null. The scene keeps the object alive while it is wired.
   static GamePort* Get() { return current_; }
   static void Set(GamePort* port) { current_ = port; }
+  // The level index through the wired port; 0 without one.
+  static int Level() { return current_ ? current_->level() : 0; }
 
  private:
   static inline GamePort* current_ = nullptr;
