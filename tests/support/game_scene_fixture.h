@@ -1,6 +1,8 @@
 // GameSceneFlowTest: the flow tests' start of "GameScene" as a new process makes it: an empty
 // store with the given ints, a fresh engine, a seeded random, the scene loaded and its first
 // frames run; then the 3-2-1 start and the accessors every flow reads. The trace is collected.
+// The vendor SDKs are scripted as in a headless run of the game: no ad is available and every
+// callback comes in the frame order, so that the wall clock never decides what a flow sees.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,6 +22,9 @@
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
 #include "scenes/game_scene.h"
+#include "sdk/mediation/mediation.h"
+#include "sdk/mobileads/mobile_ads.h"
+#include "sdk/remoteconfig/remote_config.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
@@ -38,9 +43,17 @@ class GameSceneFlowTest : public ::testing::Test {
     engine::Debug::SetConsoleEnabled(false);
     engine::PlayerPrefs::DeleteAll();
     engine::Trace::SetListener(&Listen, this);
+    sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
+    auto appOpen = sdk::MobileAds::UseScripted();
+    appOpen->delivery = sdk::Delivery::Queued;
+    appOpen->loadsSucceed = false;
+    sdk::RemoteConfig::DefaultInstance().UseScripted()->delivery = sdk::Delivery::Queued;
   }
   void TearDown() override {
     engine.reset();
+    sdk::Mediation::Reset();
+    sdk::MobileAds::Reset();
+    sdk::RemoteConfig::DefaultInstance().Reset();
     engine::Trace::SetListener(nullptr, nullptr);
     engine::Debug::SetConsoleEnabled(true);
   }
