@@ -57,6 +57,7 @@ class GameController1 : public engine::Behaviour {
   int currentNumberEnemy = 0;
   bool isSetting = false;
   float startTime = 0.0f;      // game seconds when play started (the end of the countdown)
+  int vibra = 0;  // the controller's own haptics (and the win screen's); the scene sets it from "VibarIsOn"
 
   // Editor references.
   engine::Ref<UIPort> uiManger;  // the UI hub (UIManager)
@@ -135,9 +136,6 @@ class GameController1 : public engine::Behaviour {
   void SpawmParent(engine::GameObject* perfabOfThisParent, int i, engine::Transform* initPos);
 
   static inline const std::string kStoreLink = "market://details?id=com.quorbel";
-  // The controller's own haptics (1: on). No operation of the game sets it; the scene sets it
-  // from the stored vibration setting, and the win screen tests it too.
-  int vibra = 0;
 
  private:
   engine::Routine HapticLater();

@@ -26,6 +26,7 @@
 #include "screens/choose_role_panel.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
+#include "scenes/reward_screens_ui.h"
 #include "screens/setting_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
@@ -51,9 +52,9 @@ void RegisterSprites() {
   art::RegisterPicture("ui_spin", Picture::Wheel, 128, Color(0.95f, 0.45f, 0.75f), kBlue);
   art::RegisterPicture("ui_skin", Picture::Shirt, 128, kBlue, kGold);
   art::RegisterPicture("ui_cup", Picture::Cup, 128, kGold);
-  art::RegisterPicture("ui_booster_carton", Picture::CartonBox, 128, Color(0.8f, 0.6f, 0.38f), Color(0.95f, 0.85f, 0.6f));
-  art::RegisterPicture("ui_booster_freeze", Picture::Snowflake, 128, Color(0.55f, 0.85f, 1.0f));
-  art::RegisterPicture("ui_booster_bolt", Picture::Bolt, 128, Color(1.0f, 0.85f, 0.2f));
+  art::RegisterPicture("ui_box", Picture::CartonBox, 128, Color(0.8f, 0.6f, 0.38f), Color(0.95f, 0.85f, 0.6f));
+  art::RegisterPicture("ui_freeze", Picture::Snowflake, 128, Color(0.55f, 0.85f, 1.0f));
+  art::RegisterPicture("ui_bolt", Picture::Bolt, 128, Color(1.0f, 0.85f, 0.2f));
   art::RegisterSprite(art::MakeDisc("ui_disc", 128, Color::white()));
 }
 
@@ -257,7 +258,9 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   hud->CoutDownPanel = countdown->gameObject();
   hud->TargetText = Outlined(Label("TargetText", countdown, {0.5f, 0.6f}, {1000, 120}, {}, 64));
   hud->StartIn3s = Outlined(Label("StartIn3s", countdown, {0.5f, 0.5f}, {900, 140}, {}, 96));
-  hud->BoostGroup = At("BoostGroup", hudRect, {0.5f, 0}, {900, 200}, {0, 160})->gameObject();
+  RectTransform* boostGroup = At("BoostGroup", hudRect, {0.5f, 0}, {900, 200}, {0, 160});
+  hud->BoostGroup = boostGroup->gameObject();
+  BuildBoosters(hud, boostGroup);
   RectTransform* holder = At("TargetHolder", hudRect, {0.5f, 1}, {900, 140}, {0, -200}, false);
   CenteredRow(holder);
   hud->TargetHolder = holder->gameObject();
@@ -289,24 +292,6 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   return hud;
 }
 
-// Stand-ins of the end screens: their rewards come later; each has its way on.
-void BuildEndScreens(Transform* canvas, UIManager* hub) {
-  RectTransform* win = nullptr;
-  RectTransform* winBox = Dialog("gameWinUI", canvas, {900, 800}, "LEVEL COMPLETE", &win);
-  MakeButton("Next", winBox, {0.5f, 0}, {520, 150}, {0, 140}, kPlay, "NEXT")->onClick.AddListener([] {
-    if (GameController1::Ins) GameController1::Ins->RetryLevel();
-  });
-  hub->gameWinPanel = win->gameObject()->AddComponent<GameWinPanel>();
-  hub->gameWinUI = win->gameObject();
-  RectTransform* over = nullptr;
-  RectTransform* overBox = Dialog("gameOverUI", canvas, {900, 800}, "CAUGHT!", &over);
-  MakeButton("Retry", overBox, {0.5f, 0}, {520, 150}, {0, 140}, kBlue, "RETRY")->onClick.AddListener([] {
-    if (GameController1::Ins) GameController1::Ins->RetryLevel();
-  });
-  hub->gameOverPanel = over->gameObject()->AddComponent<GameOverPanel>();
-  hub->gameOverUI = over->gameObject();
-}
-
 }  // namespace
 
 UIManager* BuildGameSceneUi() {
@@ -328,7 +313,9 @@ UIManager* BuildGameSceneUi() {
   hub->coinText = Label("coinText", coins, {0.5f, 0.5f}, {220, 90}, {40, 0}, 56, "0");
   hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 0}, {60, 60}, {30, 30}, Color(0, 0, 0, 0), "");
 
-  BuildEndScreens(canvas, hub);
+  BuildWinScreen(canvas, hub);
+  BuildRankList(canvas, hub);
+  BuildGameOverScreen(canvas, hub);
   hub->statsPanel = At("statsPanel", canvas, {0.5f, 0}, {900, 160}, {0, 560}, false)->gameObject()
                         ->AddComponent<StatsPlayer>();
   // Over the end screens, whose rewards burst from them too.

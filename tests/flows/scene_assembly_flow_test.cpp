@@ -34,51 +34,26 @@
 #include "gameplay/parents/parent_controller.h"
 #include "scenes/game_scene.h"
 #include "screens/choose_role_panel.h"
+#include "screens/game_over_panel.h"
 #include "screens/game_play_ui.h"
+#include "screens/game_win_panel.h"
+#include "screens/rank_controller.h"
 #include "screens/main_menu_panel.h"
 #include "screens/setting_panel.h"
 #include "screens/ui_manager.h"
-#include "support/pointer_press.h"
+#include "support/game_scene_fixture.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct SceneAssembly : ::testing::Test {
-  std::unique_ptr<Engine> engine;
-  std::vector<json> trace;
-
-  static void Listen(const json& line, void* self) { static_cast<SceneAssembly*>(self)->trace.push_back(line); }
-
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
-    Trace::SetListener(&Listen, this);
-  }
-  void TearDown() override {
-    engine.reset();
-    Trace::SetListener(nullptr, nullptr);
-    Debug::SetConsoleEnabled(true);
-  }
-  // A fresh process's first load of "GameScene" at a stored level index.
+struct SceneAssembly : testing_support::GameSceneFlowTest {
+  // A start at a stored level index; with `map`, the level is built on that map.
   void Launch(int level, int seed = 7, const char* map = nullptr) {
-    engine.reset();
-    trace.clear();
-    PlayerPrefs::SetInt("Level", level);
-    engine = std::make_unique<Engine>();
-    Random::InitState(seed);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
+    LaunchLevel(level, seed, 0);
     if (map) MasterLevel::Ins->levelPerfabs = {TemplateRef(map)};  // before the first frame builds it
     engine->Frame(kDt);
-  }
-  void Seconds(float s) { engine->RunSeconds(s, kDt); }
-  void Press(const Component* control) {
-    ASSERT_NE(control, nullptr);
-    ASSERT_EQ(testing_support::PressByPointer(*engine, control->gameObject()), "") << UIPath(control->gameObject());
   }
   void PressKey(KeyCode key) {
     InputFeed::KeyDown(key);
@@ -91,16 +66,14 @@ struct SceneAssembly : ::testing::Test {
     for (int i = 0; i < static_cast<int>(seconds * 60) && gc() && gc()->GameStage != stage; ++i) engine->Frame(kDt);
     return gc() && gc()->GameStage == stage;
   }
-  int Count(const std::string& type, const std::string& field, const std::string& value) const {
-    int n = 0;
-    for (auto& l : trace)
-      if (l.value("type", "") == type && l.contains(field) && l[field] == value) ++n;
-    return n;
+  // Runs until the control can be pressed (shown and interactable) or `seconds` have passed.
+  bool WaitFor(const Selectable* control, float seconds) {
+    for (int i = 0;; ++i) {
+      if (control && control->gameObject()->activeInHierarchy() && control->IsInteractable()) return true;
+      if (i >= static_cast<int>(seconds * 60)) return false;
+      engine->Frame(kDt);
+    }
   }
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
-  MainMenuPanel* menu() const { return hub()->mainMenuPanel.get(); }
-  GamePlayUI* hud() const { return hub()->gameplayPanel.get(); }
   Button* ChildButton(GameObject* panel, const char* path) const {
     Transform* t = panel ? panel->transform()->Find(path) : nullptr;
     return t ? t->gameObject()->GetComponent<Button>() : nullptr;
@@ -136,18 +109,28 @@ TEST_F(SceneAssembly, EachMainRoadButtonWorksThroughThePointer) {
     }
     ASSERT_TRUE(RunUntil(GameStage::InGame, 8.0f));
 
-    // Next: the win screen's way on loads the next attempt.
+    // Next: the win screen's collect, then the rank list's continue when it shows, loads the next
+    // attempt.
     const int levelBefore = PlayerPrefs::GetInt("Level", 0);
     PressKey(KeyCode::Home);  // the debug key that wins the level
-    Seconds(2.5f);
+    Seconds(2.2f);
     ASSERT_TRUE(hub()->gameWinUI->activeInHierarchy());
     GameController1* before = gc();
-    Press(ChildButton(hub()->gameWinUI.get(), "Box/Next"));
+    ASSERT_TRUE(WaitFor(hub()->gameWinPanel->CollectCoinBtn.get(), 5.0f));
+    Press(hub()->gameWinPanel->CollectCoinBtn.get());
+    for (int i = 0; i < 300 && gc() == before; ++i) {
+      if (hub()->rankController && hub()->rankController->gameObject()->activeInHierarchy() &&
+          WaitFor(hub()->rankController->backBtn.get(), 0.0f)) {
+        Press(hub()->rankController->backBtn.get());
+        break;
+      }
+      engine->Frame(kDt);
+    }
     Seconds(0.6f);
     EXPECT_NE(gc(), before) << "a new attempt";
     EXPECT_EQ(PlayerPrefs::GetInt("Level", 0), levelBefore + 1);
 
-    // Retry: the game-over screen's way on loads the attempt again.
+    // Retry: the game-over screen's no-thanks loads the attempt again.
     Launch(c.level);
     Press(menu()->taptoPlay.get());
     if (c.roleChoice) Press(menu()->chooseRole->GetComponent<ChooseRolePanel>()->Nothank.get());
@@ -156,8 +139,9 @@ TEST_F(SceneAssembly, EachMainRoadButtonWorksThroughThePointer) {
     Seconds(1.2f);
     ASSERT_TRUE(hub()->gameOverUI->activeInHierarchy());
     before = gc();
-    Press(ChildButton(hub()->gameOverUI.get(), "Box/Retry"));
-    Seconds(0.6f);
+    ASSERT_TRUE(WaitFor(hub()->gameOverPanel->nothanksBtn.get(), 6.0f));
+    Press(hub()->gameOverPanel->nothanksBtn.get());
+    for (int i = 0; i < 300 && gc() == before; ++i) engine->Frame(kDt);
     EXPECT_NE(gc(), before);
     EXPECT_EQ(PlayerPrefs::GetInt("Level", 0), c.level);
   }
@@ -170,8 +154,9 @@ TEST_F(SceneAssembly, PanelsOverTheHudAreAboveItInHits) {
   struct Case { GameObject* panel; const char* button; };
   const Case cases[] = {{menu()->chooseRole.get(), "Box/Nothank"},
                         {hub()->settingPanel->gameObject(), "Box/CloseButton"},
-                        {hub()->gameWinUI.get(), "Box/Next"},
-                        {hub()->gameOverUI.get(), "Box/Retry"},
+                        {hub()->gameWinUI.get(), "CollectCoinBtn"},
+                        {hub()->gameOverUI.get(), "BgCl/revivePlayerBtn"},
+                        {hub()->rankController->gameObject(), "Box/backBtn"},
                         {menu()->luckySpinUI.get(), "Box/Back"},
                         {hub()->skinPanelManager->gameObject(), "Box/Back"}};
   for (const Case& c : cases) {
