@@ -130,10 +130,10 @@ std::vector<std::string> CheckGameAssets() {
   ItemScriptable items;
   LevelDatas levels;
   SpinData spin;
-  ItemScriptable::Load(GameAssetPath("data/items.json"), items, out);
-  LevelDatas::Load(GameAssetPath("data/levels.json"), levels, out);
-  SpinData::Load(GameAssetPath("data/spin.json"), spin, out);
   engine::ValidationResult result;
+  ItemScriptable::Load(GameAssetPath("data/items.json"), items, result);
+  LevelDatas::Load(GameAssetPath("data/levels.json"), levels, result);
+  SpinData::Load(GameAssetPath("data/spin.json"), spin, result);
   SceneAssets assets = SceneAssets::Load(result);
   for (const auto& e : result.errors()) out.push_back(e.Text());
   Report r{out};
