@@ -9,6 +9,7 @@
 
 #include "app/hideseek/options.h"
 #include "app/hideseek/scenes.h"
+#include "engine/assets/text_asset.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -19,6 +20,7 @@
 #include "engine/platform/window.h"
 #include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
+#include "gameplay/data/asset_check.h"
 
 namespace {
 
@@ -74,6 +76,14 @@ int main(int argc, char** argv) {
   if (o.help) {
     std::fputs(hideseek::UsageText(), stdout);
     return 0;
+  }
+  // The data is checked before anything starts, with the checker's own rules: a level read from a
+  // broken file would be played with what was left of it (no babies: won on its first frame).
+  if (std::vector<std::string> problems = CheckGameAssets(); !problems.empty()) {
+    for (const std::string& p : problems) std::fprintf(stderr, "hideseek: %s\n", p.c_str());
+    std::fprintf(stderr, "hideseek: %zu problem(s) in the game's data under %s; the game does not start\n",
+                 problems.size(), engine::AssetsRoot::Get().c_str());
+    return 3;
   }
   if (!o.trace.empty()) {
     if (o.trace == "-") engine::Debug::SetConsoleEnabled(false);  // keep standard output pure JSON lines

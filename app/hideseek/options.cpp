@@ -31,7 +31,9 @@ const char* UsageText() {
          "  --script FILE           feed input from a JSON script\n"
          "  --trace FILE            write JSON lines of what happened (- for standard output)\n"
          "  --screenshot FILE --at-frame N      (window) write a PNG at frame N and exit\n"
-         "  --size WxH              window size\n";
+         "  --size WxH              window size\n"
+         "Exit codes: 0 done, 1 the script failed, 2 misuse, 3 the game's data (assets/, or\n"
+         "HS_ASSETS_DIR) breaks a rule: every problem is listed with its file and field.\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {

@@ -11,6 +11,7 @@
 #include "engine/assets/text_asset.h"
 #include "engine/core/log.h"
 #include "gameplay/data/asset_check.h"
+#include "gameplay/data/game_data.h"
 #include "support/temp_dir.h"
 
 using nlohmann::json;
@@ -47,14 +48,17 @@ struct BrokenAssets : ::testing::Test {
   }
 };
 
-int RunChecker(const std::string& args, std::string* err) {
-  std::string cmd = std::string(HS_BINARY_DIR) + "/hideseek-assets " + args + " 2>&1";
+int RunCommand(const std::string& cmd, std::string* err) {
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) err->append(buf, n);
   return WEXITSTATUS(pclose(p));
+}
+
+int RunChecker(const std::string& args, std::string* err) {
+  return RunCommand(std::string(HS_BINARY_DIR) + "/hideseek-assets " + args + " 2>&1", err);
 }
 
 }  // namespace
@@ -151,4 +155,37 @@ TEST_F(BrokenAssets, CheckerProgramExitCodes) {
   EXPECT_NE(out.find("assets/maps/Map_Attic.json: ParentPos:"), std::string::npos) << out;
   out.clear();
   EXPECT_EQ(RunChecker("--bogus", &out), 2);
+}
+
+// One bad field: the rest of the file still reads, the game refuses to start naming file, entry and
+// field (never playing what was left), and the checker reports the same line.
+TEST_F(BrokenAssets, OneBadFieldStopsTheGameAndTheCheckerAlike) {
+  Edit("data/levels.json", [](json& j) { j["levels"][4]["reward"] = "lots"; });
+  const std::string line = "assets/data/levels.json: levels[4].reward: expected integer, got string";
+
+  engine::ValidationResult result;
+  LevelDatas levels;
+  EXPECT_FALSE(LevelDatas::Load(GameAssetPath("data/levels.json"), levels, result));
+  EXPECT_TRUE(result.Mentions(line)) << result.errors().front().Text();
+  EXPECT_EQ(result.errors().size(), 1u);
+  ASSERT_GE(levels.levels.size(), 40u);  // the other entries are kept, not emptied
+  EXPECT_EQ(levels.levels[5].idLevel, 5);
+  EXPECT_GE(levels.levels[5].numberTarget, 1);
+
+  testing_support::TempDir data;
+  std::string game;
+  int code = RunCommand("HS_ASSETS_DIR=" + dir.path().string() + " " + HS_BINARY_DIR + "/hideseek --headless --frames 30 --data-dir " +
+                     data.path().string() + " --trace " + (data / "trace.jsonl").string() + " 2>&1",
+                 &game);
+  EXPECT_EQ(code, 3) << game;
+  EXPECT_NE(game.find(line), std::string::npos) << game;
+  EXPECT_NE(game.find("does not start"), std::string::npos) << game;
+  // Nothing was played: no scene load, no stored win.
+  std::ifstream trace(data / "trace.jsonl");
+  std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(traced.find("\"scene\""), std::string::npos) << traced;
+
+  std::string checker;
+  EXPECT_EQ(RunChecker("--check --assets " + dir.path().string(), &checker), 1);
+  EXPECT_NE(checker.find(line), std::string::npos) << checker;
 }
