@@ -9,6 +9,7 @@
 
 #include "app/hideseek/options.h"
 #include "app/hideseek/scenes.h"
+#include "app/check_assets.h"
 #include "engine/assets/text_asset.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/engine.h"
@@ -20,7 +21,6 @@
 #include "engine/platform/window.h"
 #include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
-#include "gameplay/data/asset_check.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   }
   // The data is checked before anything starts, with the checker's own rules: a level read from a
   // broken file would be played with what was left of it (no babies: won on its first frame).
-  if (std::vector<std::string> problems = CheckGameAssets(); !problems.empty()) {
+  if (std::vector<std::string> problems = hideseek::CheckEveryAsset(); !problems.empty()) {
     for (const std::string& p : problems) std::fprintf(stderr, "hideseek: %s\n", p.c_str());
     std::fprintf(stderr, "hideseek: %zu problem(s) in the game's data under %s; the game does not start\n",
                  problems.size(), engine::AssetsRoot::Get().c_str());
@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
     engine::Trace::Emit("exit", {{"code", code}, {"frames", e.frameCount}});
   }
   engine::PlayerPrefs::Close();
-  engine::Trace::Close();
+  // A trace with lines missing is no record of the run: say so and fail it.
+  if (!o.trace.empty() && !engine::Trace::Close()) {
+    std::fprintf(stderr, "hideseek: lines of the trace '%s' could not be written\n", o.trace.c_str());
+    if (code == 0) code = 4;
+  }
   return code;
 }

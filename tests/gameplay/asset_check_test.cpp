@@ -127,6 +127,21 @@ TEST_F(BrokenAssets, EachBrokenRuleNamesItsFileAndField) {
            if (e["name"] == "Baby") e.erase("Hat");
        },
        {"assets/props/effects.json: Baby: the baby needs at least one Hat"}},
+      {"huge wall", "maps/Map_Attic.json", [](json& j) { j["walls"][0]["size"] = {1e30, 3, 1}; },
+       {"assets/maps/Map_Attic.json: walls[0].size: every extent must be at most 500 m"}},
+      {"hiding spot far away", "maps/Map_Garden.json", [](json& j) { j["hidePos"][2] = {1e7, 0, 0}; },
+       {"assets/maps/Map_Garden.json: hidePos[2]: every component must lie in"}},
+      {"pool of a billion", "config/game_scene.json", [](json& j) { j["babyPool"]["numberSpawn"] = 1000000000; },
+       {"assets/config/game_scene.json: babyPool.numberSpawn: a pool holds at most 1000 copies"}},
+      {"animator state of an unknown clip", "anim/Player.json",
+       [](json& j) { j["layers"][0]["states"][0]["clip"] = "Nope"; },
+       {"assets/anim/Player.json: layers[0].states[0].clip: no clip 'Nope'"}},
+      {"timeline signal without a method", "timelines/Intro.json",
+       [](json& j) {
+         for (auto& t : j["tracks"])
+           if (t["type"] == "signal") t["signals"][0].erase("method");
+       },
+       {"assets/timelines/Intro.json: tracks[", "].signals[0].method: missing"}},
       {"weapon without its hand offset", "props/weapons.json", [](json& j) { j["weapons"][2].erase("weaponPositionLocation"); },
        {"assets/props/weapons.json: weapons[2].weaponPositionLocation: missing"}},
   };
@@ -188,4 +203,21 @@ TEST_F(BrokenAssets, OneBadFieldStopsTheGameAndTheCheckerAlike) {
   std::string checker;
   EXPECT_EQ(RunChecker("--check --assets " + dir.path().string(), &checker), 1);
   EXPECT_NE(checker.find(line), std::string::npos) << checker;
+}
+
+// The checker reads the folders the game reads: a tree without anim/ or timelines/ fails, naming
+// each file the game would load, and so does the environment's assets folder.
+TEST_F(BrokenAssets, MissingAnimationFoldersFailAndTheEnvironmentsFolderIsRead) {
+  std::filesystem::remove_all(dir / "anim");
+  std::filesystem::remove_all(dir / "timelines");
+  std::string report = Joined(CheckGameAssets());
+  for (const char* f : {"assets/anim/Player.json", "assets/anim/Parent.json", "assets/anim/Cloud.json",
+                        "assets/timelines/Intro.json", "assets/timelines/Catch.json", "assets/timelines/BoosterCutScene.json"})
+    EXPECT_NE(report.find(std::string(f) + ": missing"), std::string::npos) << f << " in\n" << report;
+
+  Fresh();
+  std::ofstream(dir / "config/game.json") << R"({"probeTimeout": 0})";
+  std::string out;
+  EXPECT_EQ(RunCommand("HS_ASSETS_DIR=" + dir.path().string() + " " + HS_BINARY_DIR + "/hideseek-assets --check 2>&1", &out), 1);
+  EXPECT_NE(out.find("assets/config/game.json: probeTimeout: value 0 is outside [1, 300]"), std::string::npos) << out;
 }
