@@ -3,9 +3,9 @@
 
 #include "engine/core/log.h"
 #include "engine/timeline/playable_director.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/game_controller1.h"
 #include "screens/game_play_ui.h"
-#include "screens/sfx_script.h"
 #include "screens/ui_manager.h"
 
 using namespace engine;

@@ -9,12 +9,12 @@
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/text.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "screens/choose_role_panel.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_on_enable.h"
-#include "screens/sfx_script.h"
 #include "screens/ui_manager.h"
 #include "services/firebase_analytics_controller.h"
 

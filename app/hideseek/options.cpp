@@ -33,6 +33,9 @@ const char* UsageText() {
          "  --trace FILE            write JSON lines of what happened (- for standard output)\n"
          "  --screenshot FILE --at-frame N      (window) write a PNG at frame N and exit\n"
          "  --size WxH              window size\n"
+         "  --ads reward|close|unavailable|fail|late   every full-screen ad of the run ends so (scripted\n"
+         "                          ad SDKs; headless runs default to unavailable)\n"
+         "  --remote FILE           remote configuration values (a JSON object) for this run\n"
          "Exit codes: 0 done, 1 the script failed, 2 misuse, 3 the game's data (assets/, or\n"
          "HS_ASSETS_DIR) breaks a rule: every problem is listed with its file and field; 4 the\n"
          "trace could not be written.\n";
@@ -98,6 +101,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "--size needs WxH (at least 64x64), got '" + v + "'";
         return false;
       }
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return false;
+      if (o.ads != "reward" && o.ads != "close" && o.ads != "unavailable" && o.ads != "fail" && o.ads != "late") {
+        error = "--ads needs reward, close, unavailable, fail or late, got '" + o.ads + "'";
+        return false;
+      }
+    } else if (a == "--remote") {
+      if (!value(o.remote)) return false;
     } else {
       error = "unknown option '" + a + "'";
       return false;
