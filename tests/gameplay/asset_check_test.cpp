@@ -13,6 +13,7 @@
 #include "gameplay/data/asset_check.h"
 #include "gameplay/data/game_data.h"
 #include "support/temp_dir.h"
+#include "support/run_program.h"
 
 using nlohmann::json;
 
@@ -48,6 +49,7 @@ struct BrokenAssets : ::testing::Test {
   }
 };
 
+// A shell command with its environment set in front (the runner of tests/support takes none).
 int RunCommand(const std::string& cmd, std::string* err) {
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
@@ -58,7 +60,9 @@ int RunCommand(const std::string& cmd, std::string* err) {
 }
 
 int RunChecker(const std::string& args, std::string* err) {
-  return RunCommand(std::string(HS_BINARY_DIR) + "/hideseek-assets " + args + " 2>&1", err);
+  testing_support::ProgramRun run = testing_support::RunProgram("hideseek-assets", args, true);
+  *err += run.out;
+  return run.code;
 }
 
 }  // namespace
