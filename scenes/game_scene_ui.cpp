@@ -312,7 +312,7 @@ void BuildEndScreens(Transform* canvas, UIManager* hub) {
 BossFightPanel* BuildBossOffer(Transform* canvas) {
   RectTransform* root = nullptr;
   RectTransform* box = Dialog("bossFightPanel", canvas, {900, 1000}, "BOSS FIGHT!", &root);
-  Label("Message", box, {0.5f, 0.5f}, {800, 200}, {0, 170}, 48, "A monster waits beside this level.\nHit it five times!")
+  Label("Message", box, {0.5f, 0.5f}, {800, 200}, {0, 170}, 48, "A monster waits in this level.\nHit it five times!")
       ->color = kInk;
   auto* panel = root->gameObject()->AddComponent<BossFightPanel>();
   RectTransform* buttons = At("PlayButtons", box, {0.5f, 0.5f}, {600, 170}, {0, -110});

@@ -29,23 +29,21 @@
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "sdk/mediation/mediation.h"
+#include "support/game_scene_fixture.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 const char* kPlay = "Canvas/bossFightPanel/Box/PlayButtons/playBtn";
 const char* kAdsPlay = "Canvas/bossFightPanel/Box/PlayButtons/adsPLayBtn";
 const char* kNoThanks = "Canvas/bossFightPanel/Box/noThanksBtn";
 const char* kTapToPlay = "Canvas/MainMenu/MenuGroup/TapToPlay";
 
-struct BossFlow : ::testing::Test {
-  std::unique_ptr<Engine> engine;
+struct BossFlow : testing_support::GameSceneFlowTest {
   std::shared_ptr<sdk::ScriptedMediation> net;
-  std::vector<json> trace;
-  std::function<void(const json&)> onTrace;
+  std::function<void(const json&)> onTrace;  // sees each trace line as it is written
 
   static void Listen(const json& line, void* self) {
     auto* t = static_cast<BossFlow*>(self);
@@ -53,34 +51,18 @@ struct BossFlow : ::testing::Test {
     if (t->onTrace) t->onTrace(line);
   }
   void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
+    GameSceneFlowTest::SetUp();
     Trace::SetListener(&Listen, this);
-  }
-  void TearDown() override {
-    engine.reset();
-    sdk::Mediation::Reset();
-    Trace::SetListener(nullptr, nullptr);
-    Debug::SetConsoleEnabled(true);
   }
   // The lobby of level index `level`, with the ad SDK started (its outcome set first).
   void Launch(int level, bool freeFightUsed = false, sdk::AdOutcome outcome = sdk::AdOutcome::Reward) {
-    engine.reset();
-    trace.clear();
     onTrace = nullptr;
-    sdk::Mediation::Reset();
     net = sdk::Mediation::UseScripted();
     net->outcome = outcome;
-    PlayerPrefs::SetInt("Level", level);
-    PlayerPrefs::SetInt("gdprnew", 1);  // consent given: no popup over the lobby
-    if (freeFightUsed) PlayerPrefs::SetInt("isFirstTimePlayBoss", 1);
-    engine = std::make_unique<Engine>();
-    Random::InitState(11);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    Seconds(0.7f);  // the first frames; the ad SDK starts
+    // Consent given: no popup over the lobby.
+    GameSceneFlowTest::Launch({{"Level", level}, {"gdprnew", 1}, {"isFirstTimePlayBoss", freeFightUsed ? 1 : 0}}, 11);
+    Seconds(0.7f);  // the ad SDK starts
   }
-  void Seconds(float s) { engine->RunSeconds(s, kDt); }
   // A pointer click on the UI object at `path`; false (with the reason) when it could not land.
   ::testing::AssertionResult Click(const std::string& path) {
     size_t before = trace.size();
@@ -96,16 +78,7 @@ struct BossFlow : ::testing::Test {
         return ::testing::AssertionFailure() << "click on " << path << ": " << trace[i].dump();
     return ::testing::AssertionSuccess();
   }
-  int Count(const std::string& type, const std::string& field, const std::string& value) const {
-    int n = 0;
-    for (auto& l : trace)
-      if (l.value("type", "") == type && l.contains(field) && l[field] == value) ++n;
-    return n;
-  }
 
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
-  MasterLevel* master() const { return MasterLevel::Ins.get(); }
   BossFightPanel* offer() const { return hub()->bossFightPanel.get(); }
   GameObject* FreeMark() const {
     Transform* t = offer()->playBtn->transform()->Find("FreeMark");
