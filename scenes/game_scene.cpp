@@ -253,7 +253,11 @@ void BuildGameScene() {
   gc->Hand = GameObject::Create("TutorialHand");
   gc->Tut = GameObject::Create("Tutorial");
   gc->Tut->SetActive(false);
+  gc->levelBoss = TemplateRef(assets.boss.name);
+  // The boss as the offer shows it: where the fight would put it, drawn only.
   gc->levelBossDisplayObject = GameObject::Create("LevelBossDisplay");
+  gc->levelBossDisplayObject->transform()->SetPosition(assets.boss.position + assets.boss.boss);
+  BuildBossModel(assets.boss, gc->levelBossDisplayObject->transform());
   gc->levelBossDisplayObject->SetActive(false);
   // The controller's own haptics follow the stored vibration setting: on unless it is 0.
   gc->vibra = PlayerPrefs::GetInt("VibarIsOn", 1) != 0 ? 1 : 0;

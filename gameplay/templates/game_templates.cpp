@@ -282,6 +282,7 @@ void RegisterGameTemplates(const SceneAssets& a) {
   for (const WeaponData& w : a.weapons.weapons) Templates::Register(w.name, [w] { return BuildWeapon(w); });
   for (const EffectData& e : a.effects.effects) Templates::Register(e.name, [e] { return BuildEffect(e); });
   RegisterCoinTemplates();
+  RegisterBossTemplate(a.boss);
   // The off-screen marker of a hidden baby: an arrow at the screen's edge pointing at it.
   if (!SpriteRegistry::Find("arrow_target"))
     art::RegisterSprite(art::MakeArrow("arrow_target", 96, Color(1.0f, 0.82f, 0.25f), Color(0.08f, 0.1f, 0.16f, 0.9f)));
