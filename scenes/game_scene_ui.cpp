@@ -26,6 +26,7 @@
 #include "screens/setting_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "services/gdpr_popup.h"
 
 using namespace engine;
 
@@ -304,6 +305,32 @@ void BuildEndScreens(Transform* canvas, UIManager* hub) {
   hub->gameOverUI = over->gameObject();
 }
 
+// The consent popup: over everything, swallowing clicks until the player answers.
+void BuildConsent(Transform* canvas, UIManager* hub) {
+  RectTransform* root = nullptr;
+  RectTransform* box = Dialog("GDPRPopup", canvas, {920, 1100}, "YOUR PRIVACY", &root);
+  auto* popup = root->gameObject()->AddComponent<GDPRPopup>();
+  Text* message = Label("Message", box, {0.5f, 0.5f}, {800, 420}, {0, 150}, 44,
+                        "We and our partners use your device's identifiers to show you ads that suit you "
+                        "and to measure them. You can agree or refuse; the game plays the same.");
+  message->color = kInk;
+  Ref<GDPRPopup> self = popup;
+  MakeButton("Agree", box, {0.5f, 0}, {620, 140}, {0, 420}, kPlay, "AGREE")->onClick.AddListener([self] {
+    if (self) self->OnClickAgree();
+  });
+  MakeButton("Deny", box, {0.5f, 0}, {620, 140}, {0, 250}, Color(0.55f, 0.58f, 0.64f), "NO, THANKS")
+      ->onClick.AddListener([self] {
+        if (self) self->OnClickDeny();
+      });
+  Button* privacy = MakeButton("Privacy", box, {0.5f, 0}, {620, 90}, {0, 110}, Color(0, 0, 0, 0), "Privacy policy", 40);
+  privacy->onClick.AddListener([self] {
+    if (self) self->OnclickPrivacy();
+  });
+  if (Transform* t = privacy->transform()->Find("Text"))
+    if (Text* link = t->GetComponent<Text>()) link->color = kBlue;
+  hub->gdprPanel = root->gameObject();
+}
+
 }  // namespace
 
 UIManager* BuildGameSceneUi() {
@@ -352,6 +379,8 @@ UIManager* BuildGameSceneUi() {
   mm->taptoPlay->onClick.AddListener([menuRef] {
     if (menuRef) menuRef->_SetActive(false);
   });
+
+  BuildConsent(canvas, hub);
 
   if (SfxScript* sfx = SfxScript::SFXins.get()) {
     for (auto [clip, name] : {std::pair{&sfx->Click, "Click"}, {&sfx->Click2, "Click2"},
