@@ -63,18 +63,33 @@ void AppOpenAd::Show() {
 
 // ---------------------------------------------------------------- delivery
 
-ThreadedBackend::~ThreadedBackend() { JoinWorkers(); }
+ThreadedBackend::~ThreadedBackend() {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
 
 void ThreadedBackend::JoinWorkers() {
+  std::unique_lock<std::mutex> l(m_);
+  idle_.wait(l, [this] { return queue_.empty() && !busy_; });
+}
+
+void ThreadedBackend::Loop() {
+  std::unique_lock<std::mutex> l(m_);
   for (;;) {
-    std::vector<std::thread> w;
-    {
-      std::lock_guard<std::mutex> l(m_);
-      w.swap(workers_);
-    }
-    if (w.empty()) return;
-    for (auto& t : w)
-      if (t.joinable()) t.join();
+    wake_.wait(l, [this] { return stop_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, nothing left
+    std::function<void()> fn = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    l.unlock();
+    fn();
+    l.lock();
+    busy_ = false;
+    idle_.notify_all();
   }
 }
 
@@ -84,8 +99,12 @@ void ThreadedBackend::Deliver(std::function<void()> fn) {
     case Delivery::Queued: PostAfterFrames(0, std::move(fn)); break;
     case Delivery::FramesLater: PostAfterFrames(3, std::move(fn)); break;
     case Delivery::WorkerThread: {
-      std::lock_guard<std::mutex> l(m_);
-      workers_.emplace_back(std::move(fn));
+      {
+        std::lock_guard<std::mutex> l(m_);
+        queue_.push_back(std::move(fn));
+        if (!worker_.joinable()) worker_ = std::thread([this] { Loop(); });
+      }
+      wake_.notify_one();
       break;
     }
   }
