@@ -7,20 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_program.h"
+
 namespace {
-std::string Bin() { return std::string(HS_BINARY_DIR) + "/hideseek"; }
 
 int RunGame(const std::string& args, std::string* out = nullptr) {
-  std::string cmd = Bin() + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) s.append(buf, n);
-  int rc = pclose(p);
-  if (out) *out = s;
-  return WEXITSTATUS(rc);
+  testing_support::ProgramRun run = testing_support::RunGame(args);
+  if (out) *out = run.out;
+  return run.code;
 }
 
 // Each test its own data directory: ctest runs them in parallel.
@@ -97,5 +91,15 @@ TEST(Runner, BadInvocationsFailClearly) {
                  Case{"--pref Coin=int:x"}, Case{"--pref Coin=int:99999999999"}, Case{"--pref nokey"}, Case{"--screenshot a.png"},
                  Case{"--headless --script /nonexistent/script.json"}}) {
     EXPECT_EQ(RunGame(c.args), 2) << c.args;
+  }
+}
+
+TEST(Runner, SampleScenesStartByNameHeadless) {
+  for (const char* scene : {"Main", "Distraction", "Crowd", "Baker"}) {
+    std::string out;
+    ASSERT_EQ(RunGame(std::string("--headless --scene ") + scene + " --frames 200 --trace - --data-dir " + Dir(), &out), 0)
+        << scene;
+    EXPECT_NE(out.find(std::string(R"("type":"scene","name":")") + scene + "\""), std::string::npos) << scene;
+    EXPECT_NE(out.find(R"("type":"exit","code":0)"), std::string::npos) << scene;
   }
 }

@@ -2,8 +2,6 @@
 // committed pictures: the main menu as the scene starts, and the HUD in play after the 3-2-1.
 // Regenerate after an intended change of the look with HS_UPDATE_GOLDEN=1 (then look at them).
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "scenes/game_scene.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
+#include "support/golden.h"
 
 using namespace engine;
 
@@ -33,33 +32,8 @@ namespace {
 constexpr int kWidth = 270, kHeight = 480;
 constexpr float kDt = 1.0f / 60.0f;
 
-// Empty when the frame matches the golden picture `name` (or was written as it).
 void CheckGolden(Window& window, const std::string& name) {
-  const std::vector<uint8_t> actual = window.ReadPixels();
-  ASSERT_EQ(actual.size(), static_cast<size_t>(kWidth * kHeight * 3));
-  const std::string golden = std::string(HS_SOURCE_DIR) + "/tests/golden/" + name;
-  const char* update = std::getenv("HS_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(stbi_write_png(golden.c_str(), kWidth, kHeight, 3, actual.data(), kWidth * 3));
-    return;
-  }
-  int w = 0, h = 0, n = 0;
-  unsigned char* expected = stbi_load(golden.c_str(), &w, &h, &n, 3);
-  ASSERT_NE(expected, nullptr) << "missing " << golden << "; make it with HS_UPDATE_GOLDEN=1";
-  std::vector<uint8_t> want(expected, expected + static_cast<size_t>(w) * h * 3);
-  stbi_image_free(expected);
-  ASSERT_EQ(w, kWidth);
-  ASSERT_EQ(h, kHeight);
-  size_t differing = 0;
-  for (size_t i = 0; i < want.size(); i += 3)
-    if (want[i] != actual[i] || want[i + 1] != actual[i + 1] || want[i + 2] != actual[i + 2]) ++differing;
-  if (differing) {
-    const std::string out = std::string(HS_BINARY_DIR) + "/" + name + ".actual.png";
-    stbi_write_png(out.c_str(), kWidth, kHeight, 3, actual.data(), kWidth * 3);
-    ADD_FAILURE() << differing << " of " << kWidth * kHeight << " pixels differ from " << golden
-                  << "; this frame is in " << out
-                  << ". If the change is intended, rerun with HS_UPDATE_GOLDEN=1 and look at the new picture.";
-  }
+  testing_support::ExpectGolden(window.ReadPixels(), kWidth, kHeight, name);
 }
 
 }  // namespace
