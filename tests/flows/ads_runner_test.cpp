@@ -1,6 +1,6 @@
 // The game executable with its ad and consent options, headless from a fresh data directory: the
-// consent popup answered through the pointer in a zone of the popup's band, and the main road
-// played through a win into the next level with every full-screen ad ending each way --ads allows.
+// consent popup answered through the pointer in a zone of the popup's band, and the win screen's
+// video ending each way --ads allows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -92,45 +92,60 @@ TEST(ConsentRun, OutsideTheBandNoPopupAndTheSdkIsToldYes) {
   EXPECT_EQ(Count(lines, "ad", "call", "init"), 1 + 0) << "the mobile-ads start comes after 1 s";
 }
 
-// Every outcome leaves the road open: the level is played, won and the next one starts.
-class AdsRun : public ::testing::TestWithParam<const char*> {};
+// Every outcome of the win screen's doubling video leaves the game playable: the level's reward is
+// paid once (doubled only when the video was watched), the game clock runs at full speed again from
+// the frame after the close, and the road goes on to the rank list (the new level index is odd).
+struct RunCase {
+  const char* ads;
+  int coins;
+  bool collect;  // the video paid nothing and left the screen: the plain collect is clicked
+};
 
-TEST_P(AdsRun, TheMainRoadGoesOnToTheNextLevel) {
-  std::string outcome = GetParam();
-  std::string dir = FreshDir(outcome, R"({"events":[
+class AdsRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(AdsRun, TheWinScreensVideoLeavesTheGamePlayable) {
+  const RunCase& c = GetParam();
+  std::string script = R"({"events":[
       {"frame":100,"do":"click","target":"Canvas/MainMenu/MenuGroup/TapToPlay"},
-      {"frame":600,"do":"key","key":"Home"},
-      {"frame":800,"do":"click","target":"Canvas/GameWin/Box/Next"},
-      {"frame":1000,"do":"click","target":"Canvas/MainMenu/MenuGroup/TapToPlay"}]})");
+      {"frame":470,"do":"key","key":"Home"},
+      {"frame":620,"do":"click","target":"Canvas/gameWinUI/X2Btn"})";
+  script += c.collect ? R"(,{"frame":700,"do":"click","target":"Canvas/gameWinUI/CollectCoinBtn"}]})" : "]}";
+  std::string dir = FreshDir(c.ads, script);
   int code = 0;
-  auto lines = RunGame("", "--headless --frames 1100 --ads " + outcome + " --trace - --data-dir " + dir +
-                               " --script " + dir + "/script.json", &code);
+  auto lines = RunGame("TZ=EST5", "--headless --frames 1000 --ads " + std::string(c.ads) + " --trace - --data-dir " +
+                                      dir + " --script " + dir + "/script.json", &code);
   ASSERT_EQ(code, 0);
-  EXPECT_EQ(Count(lines, "scene", "name", "GameScene"), 2) << "the next level loaded";
-  EXPECT_EQ(Count(lines, "analytics", "event", "level_win"), 1);
-  EXPECT_EQ(Count(lines, "ad", "kind", "mediation"), 1) << "the SDK started once over both loads";
-  int starts = 0;
-  for (auto& l : lines)
-    if (l.value("type", "") == "analytics" && l.value("event", "") == "level_start") {
-      ++starts;
-      if (starts == 2) {
-        EXPECT_EQ(l["params"], json::parse(R"([["level",2]])"));
-      }
-    }
-  EXPECT_EQ(starts, 2) << "the second level's tap to play reached the menu";
-  // Game time goes on after the last full-screen ad: the game is not left paused.
-  double lastTime = 0;
-  int lastFrame = 0;
-  for (auto& l : lines) {
-    lastTime = l.value("time", lastTime);
-    lastFrame = l.value("frame", lastFrame);
-  }
-  EXPECT_NEAR(lastTime, lastFrame / 60.0, 0.5);
   for (auto& l : lines)
     if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
+  int coin = -1, closeFrame = -1;
+  double closeTime = 0;
+  for (auto& l : lines) {
+    if (l.value("type", "") == "pref" && l.value("key", "") == "Coin") coin = l["value"];
+    if (l.value("type", "") == "ad" && l.value("event", "") == "close" && l.value("kind", "") == "rewarded") {
+      closeFrame = l["frame"];
+      closeTime = l["time"];
+    }
+  }
+  EXPECT_EQ(coin, c.coins);
+  int videos = 0;
+  for (auto& l : lines) videos += l.value("call", "") == "show" && l.value("kind", "") == "rewarded";
+  EXPECT_EQ(videos, std::string(c.ads) == "unavailable" ? 0 : 1) << "the video once, when one is offered";
+  EXPECT_EQ(Count(lines, "ad", "event", "reward"), std::string(c.ads) == "reward" || std::string(c.ads) == "late");
+  EXPECT_NE(First(lines, "pref", "key", "playerRank"), nullptr) << "the rank list came";
+  const json& exit = lines.back();
+  ASSERT_EQ(exit.value("type", ""), "exit");
+  if (closeFrame >= 0) {
+    double ran = exit["time"].get<double>() - closeTime;
+    EXPECT_NEAR(ran, (exit["frame"].get<int>() - closeFrame) / 60.0, 1.5 / 60) << "full speed from the close on";
+  }
+  EXPECT_EQ(Count(lines, "ad", "kind", "mediation"), 1) << "the SDK started once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, AdsRun, ::testing::Values("reward", "close", "unavailable", "fail", "late"));
+INSTANTIATE_TEST_SUITE_P(Outcomes, AdsRun,
+                         ::testing::Values(RunCase{"reward", 200, false}, RunCase{"close", 100, false},
+                                           RunCase{"late", 100, false}, RunCase{"unavailable", 100, true},
+                                           RunCase{"fail", 100, true}),
+                         [](const ::testing::TestParamInfo<RunCase>& i) { return std::string(i.param.ads); });
 
 TEST(AdsRun, ABadOutcomeIsRefused) {
   int code = 0;
