@@ -5,6 +5,7 @@
 
 #include "engine/core/dispatcher.h"
 #include "engine/core/trace.h"
+#include "sdk/fullscreen/placeholder_ad.h"
 
 namespace sdk {
 namespace {
@@ -155,8 +156,26 @@ void DesktopMobileAds::Load(const std::string& unit, AppOpenAd::LoadCallback cal
   });
 }
 
+// A placeholder card the player closes; the ad's handlers come from the SDK's thread.
 void DesktopMobileAds::Show(std::shared_ptr<AppOpenAd> ad) {
-  PlayShown(std::move(ad), false, AdValue{"USD", 0});
+  std::weak_ptr<ThreadedBackend> weak = weak_from_this();
+  OnMain([weak, ad] {
+    FullScreen::Opened();
+    if (auto self = weak.lock())
+      std::static_pointer_cast<DesktopMobileAds>(self)->Deliver([ad] {
+        MobileAds::TraceLine({{"event", "open"}, {"kind", "app_open"}});
+        if (ad->OnAdFullScreenContentOpened) ad->OnAdFullScreenContentOpened();
+        if (ad->OnAdImpressionRecorded) ad->OnAdImpressionRecorded();
+      });
+    PlaceholderAd::Show(PlaceholderSpec{"App open", ad->adUnitId(), 0.0f, false}, [weak, ad](bool) {
+      FullScreen::Closed();
+      if (auto self = weak.lock())
+        std::static_pointer_cast<DesktopMobileAds>(self)->Deliver([ad] {
+          MobileAds::TraceLine({{"event", "close"}, {"kind", "app_open"}});
+          if (ad->OnAdFullScreenContentClosed) ad->OnAdFullScreenContentClosed();
+        });
+    });
+  });
 }
 
 // ---------------------------------------------------------------- scripted
