@@ -28,6 +28,7 @@
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
+#include "screens/game_over_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
 #include "support/game_scene_fixture.h"
@@ -269,16 +270,19 @@ TEST_F(GameSceneFlow, HardLevelWonWithTimeLeftIsNeverLost) {
   EXPECT_EQ(Count("stage", "value", "EndGame"), 1);
 }
 
-TEST_F(GameSceneFlow, HardLevelTimerLosesAndKeepsRunningAfterACatch) {
+TEST_F(GameSceneFlow, HardLevelTimerStopsAtACatch) {
   Launch({{"Level", 4}});
   Play();
-  // A catch ends the attempt but not the timer: its end runs the loss again.
+  // A catch ends play and the timer with it: the level is lost once, not again when the time
+  // would have run out behind the game-over screen.
   gc()->Catched = true;
   gc()->GameOver();
   Seconds(1.2f);
   EXPECT_TRUE(hub()->gameOverPanel->gameObject()->activeSelf());
-  Seconds(static_cast<float>(master()->currentLevelData->TimePlayHard));
-  EXPECT_EQ(Count("analytics", "event", "level_lose"), 2);
+  const std::string left = hub()->gameplayPanel->TimeLeftText->text;
+  Seconds(static_cast<float>(master()->currentLevelData->TimePlayHard) + 2.0f);
+  EXPECT_EQ(Count("analytics", "event", "level_lose"), 1);
+  EXPECT_EQ(hub()->gameplayPanel->TimeLeftText->text, left) << "the clock stands";
   EXPECT_EQ(Stored("Level"), 4);
 }
 

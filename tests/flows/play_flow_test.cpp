@@ -34,6 +34,7 @@
 #include "gameplay/parents/parent_controller.h"
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
+#include "screens/game_over_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
 #include "support/game_scene_fixture.h"
