@@ -32,6 +32,7 @@
 #include "screens/setting_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "services/gdpr_popup.h"
 
 using namespace engine;
 
@@ -294,6 +295,32 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   return hud;
 }
 
+// The consent popup: over everything, swallowing clicks until the player answers.
+void BuildConsent(Transform* canvas, UIManager* hub) {
+  RectTransform* root = nullptr;
+  RectTransform* box = Dialog("GDPRPopup", canvas, {920, 1100}, "YOUR PRIVACY", &root);
+  auto* popup = root->gameObject()->AddComponent<GDPRPopup>();
+  Text* message = Label("Message", box, {0.5f, 0.5f}, {800, 420}, {0, 150}, 44,
+                        "We and our partners use your device's identifiers to show you ads that suit you "
+                        "and to measure them. You can agree or refuse; the game plays the same.");
+  message->color = kInk;
+  Ref<GDPRPopup> self = popup;
+  MakeButton("Agree", box, {0.5f, 0}, {620, 140}, {0, 420}, kPlay, "AGREE")->onClick.AddListener([self] {
+    if (self) self->OnClickAgree();
+  });
+  MakeButton("Deny", box, {0.5f, 0}, {620, 140}, {0, 250}, Color(0.55f, 0.58f, 0.64f), "NO, THANKS")
+      ->onClick.AddListener([self] {
+        if (self) self->OnClickDeny();
+      });
+  Button* privacy = MakeButton("Privacy", box, {0.5f, 0}, {620, 90}, {0, 110}, Color(0, 0, 0, 0), "Privacy policy", 40);
+  privacy->onClick.AddListener([self] {
+    if (self) self->OnclickPrivacy();
+  });
+  if (Transform* t = privacy->transform()->Find("Text"))
+    if (Text* link = t->GetComponent<Text>()) link->color = kBlue;
+  hub->gdprPanel = root->gameObject();
+}
+
 // The boss offer: a blocking dialog over the whole canvas. The two play buttons share one place;
 // the panel puts the free one on top while the free fight is still to be had, and the free mark
 // (LevelBossCheckUI) over it says so.
@@ -370,6 +397,8 @@ UIManager* BuildGameSceneUi() {
   });
   // Over the menu and everything else of the lobby while it is open.
   hub->bossFightPanel = BuildBossOffer(canvas);
+
+  BuildConsent(canvas, hub);
 
   // The HUD lies under every panel that is shown over it (the role choice, the end screens, the
   // settings, the wheel and the shop): below them in drawing and in hits.

@@ -33,6 +33,8 @@
 #include "screens/main_menu_panel.h"
 #include "screens/setting_panel.h"
 #include "screens/ui_controller.h"
+#include "services/gdpr_popup.h"
+#include "services/ironsource_ads_controller.h"
 
 using namespace engine;
 
@@ -54,6 +56,18 @@ void CoinPool::Awake() {
     GameObject* copy = Instantiate(tpl, transform(), false);
     listUiCoin.emplace_back(copy);
   }
+}
+
+void UIManager::Start() { StartCoroutine(ConsentStep()); }
+
+Routine UIManager::ConsentStep() {
+  co_await WaitForSeconds(0.2f);
+  if (GDPRPopup::CanDisplayGDPRPopup()) {
+    if (gdprPanel) gdprPanel->SetActive(true);
+    co_return;
+  }
+  PlayerPrefs::SetInt("gdpr", 1);
+  if (IronsourceAdsController* binding = IronsourceAdsController::Instance()) binding->Init();
 }
 
 void UIManager::Init() {
