@@ -1,5 +1,6 @@
 // The role choice's way on into the level.
 #include "screens/choose_role_panel.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/log.h"
 #include "engine/timeline/playable_director.h"
@@ -28,7 +29,7 @@ void ChooseRolePanel::Next() {
       gc->DoneSelectRole();
     } else if (intro && intro->GetComponent<PlayableDirector>()) {
       intro->SetActive(true);
-      Debug::LogWarning("Is time line active");
+      engine::AppLog::LogWarning("Is time line active");
     } else {
       // No intro cut scene in this scene: play starts as on a bonus level, with the countdown.
       gc->DoneSelectRole();

@@ -1,6 +1,7 @@
 // The HUD's icons and level timer. The icon pop runs in real time, so a baby found while the time
 // scale is 0 still gets its mark; the check after it waits for game time.
 #include "screens/game_play_ui.h"
+#include "engine/core/app_log.h"
 
 #include <cctype>
 #include <cstdint>
@@ -52,7 +53,7 @@ void ShowIcon(GameObject* icon, const std::string& sprite) {
 void GamePlayUI::GenUI(DestroyableObjectScript* destroy) {
   GameObject* tpl = InforImagerPerfabs.get();
   if (!tpl || !destroy) {
-    Debug::Errorf("GamePlayUI.GenUI: no icon template '{}'", InforImagerPerfabs.name);
+    engine::AppLog::Errorf("GamePlayUI.GenUI: no icon template '{}'", InforImagerPerfabs.name);
     return;
   }
   GameObject* icon = MakeIcon(tpl, gameObject(), TargetHolder.get());
@@ -79,7 +80,7 @@ void GamePlayUI::RemoveTargetUI() {
 
 void GamePlayUI::FoundATarget(int index) {
   if (index < 0 || index >= static_cast<int>(MainTargetObject.size()) || !MainTargetObject[static_cast<size_t>(index)]) {
-    Debug::Errorf("GamePlayUI.FoundATarget: no icon {} (there are {})", index, MainTargetObject.size());
+    engine::AppLog::Errorf("GamePlayUI.FoundATarget: no icon {} (there are {})", index, MainTargetObject.size());
     return;
   }
   TargetUI* icon = MainTargetObject[static_cast<size_t>(index)].get();

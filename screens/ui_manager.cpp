@@ -1,5 +1,6 @@
 // The hub's coin counter, start countdown and end panels.
 #include "screens/ui_manager.h"
+#include "engine/core/app_log.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -49,7 +50,7 @@ int ClampedSum(int a, int b) {
 void CoinPool::Awake() {
   GameObject* tpl = CoinImage.get();
   if (!tpl && numberPool > 0.0f) {
-    Debug::Errorf("CoinPool: no coin image template '{}'", CoinImage.name);
+    engine::AppLog::Errorf("CoinPool: no coin image template '{}'", CoinImage.name);
     return;
   }
   for (int i = 0; static_cast<float>(i) < numberPool; ++i) {
@@ -149,7 +150,7 @@ void UIManager::StartCount(int amount, std::function<void()> completeCounter) {
 }
 
 Routine UIManager::CountText(int amount, std::function<void()> completeCounter) {
-  Debug::Logf("{}", amount);
+  engine::AppLog::Logf("{}", amount);
   int old = PlayerPrefs::GetInt("Coin", 0);
   PlayerPrefs::SetInt("Coin", ClampedSum(old, amount));
   int target = PlayerPrefs::GetInt("Coin", 0);
@@ -223,7 +224,7 @@ Routine UIManager::StartingIn3() {
       if (prop && prop->arrow) prop->arrow->SetEnabled(true);
   if (type != LevelType::BonusLevel && hud && hud->TargetHolder) hud->TargetHolder->SetActive(true);
   if (hud && data && (type == LevelType::BonusLevel || type == LevelType::HardLevel)) {
-    Debug::Log(type == LevelType::BonusLevel ? "Bonus Level" : "Hard Level");
+    engine::AppLog::Log(type == LevelType::BonusLevel ? "Bonus Level" : "Hard Level");
     if (hud->TimeLeft) hud->TimeLeft->SetActive(true);
     hud->StartLevelTimer(self.get(), type == LevelType::BonusLevel ? data->TimePlayBonusLevel : data->TimePlayHard);
   }

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// Quiet: info lines stay off the console (the game writes several a frame); off until called.
+// Quiet: info lines and every line of the application's own log (AppLog) stay off the console;
+// the engine's warnings and errors still show. Off until called.
 void SetConsoleQuiet(bool quiet);
 
 }  // namespace engine

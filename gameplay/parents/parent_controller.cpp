@@ -3,6 +3,7 @@
 // of contact, one per colliding collider tagged "Character"; the scene lets only the player's
 // catch box meet the catch zone (gameplay/layers.h).
 #include "gameplay/parents/parent_controller.h"
+#include "engine/core/app_log.h"
 
 #include <cmath>
 
@@ -65,7 +66,7 @@ void ParentController::Start() {
   if (navMeshAgent) navMeshAgent->SetSpeed(speedWalk);
   if (playableAsset) {
     for (const PlayableBinding& out : playableAsset->outputs()) {
-      Debug::Log(out.streamName);
+      engine::AppLog::Log(out.streamName);
       if (out.streamName == "PLayerTrack" && catchCutScene && gc && gc->player)
         catchCutScene->SetGenericBinding(out, gc->player->GetComponentInChildren<Animator>(true));
     }
@@ -76,7 +77,7 @@ void ParentController::Update() {
   GameController1* gc = GameController1::Ins.get();
   if (!gc) return;
   if (gc->GameStage == GameStage::EndGame || _isForzen || _isNullTarget) {
-    Debug::Log("End Game");
+    engine::AppLog::Log("End Game");
     Stop();
     PauseSearch();
     if (gc->isGameWin) {
@@ -125,17 +126,17 @@ void ParentController::Patroling() {
   if (!waitPos) return;
   Vector3 post = waitPos->position();
   float distance = Vector3::Distance(transform()->position(), post);
-  Debug::Logf("{}", distance);
+  engine::AppLog::Logf("{}", distance);
   if (distance > 1.0f) {
-    Debug::Log("Back to wait pos");
-    Debug::Log(PointText(post));
+    engine::AppLog::Log("Back to wait pos");
+    engine::AppLog::Log(PointText(post));
     if (navMeshAgent) navMeshAgent->SetDestination(post);
     Move(speedWalk);
   } else {
     if (!_isPlayTween) PlaySearch();
     Stop();
     if (anim) anim->SetBool("isRunning", false);
-    Debug::Log("See Around");
+    engine::AppLog::Log("See Around");
   }
 }
 
@@ -143,7 +144,7 @@ void ParentController::Chasing() {
   m_PlayerNear = false;
   playerLastPosition = Vector3::zero();
   PauseSearch();
-  Debug::Log("Chasing");
+  engine::AppLog::Log("Chasing");
   Move(speedRun);
   if (!navMeshAgent) return;
   navMeshAgent->SetDestination(m_PlayerPosition);
@@ -241,7 +242,7 @@ void ParentController::OnTriggerStay(Collider* other) {
     if (anim) anim->SetBool("isRunning", false);
     if (gc->charactor) gc->charactor->Catch(this);
     if (gc->player) gc->player->transform()->SetParent(transform(), true);
-    Debug::LogError("Play timeline");
+    engine::AppLog::LogError("Play timeline");
     if (catchCutScene) catchCutScene->Play();
     waitTimeToCatch = 0.0f;
     if (UIPort::Ins) UIPort::Ins->HideBoostGroup();
