@@ -22,6 +22,7 @@
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
+#include "screens/boss_fight_panel.h"
 #include "screens/choose_role_panel.h"
 #include "screens/countdown_text.h"
 #include "screens/game_over_panel.h"
@@ -32,6 +33,8 @@
 #include "screens/main_menu_panel.h"
 #include "screens/setting_panel.h"
 #include "screens/ui_controller.h"
+#include "services/gdpr_popup.h"
+#include "services/ironsource_ads_controller.h"
 
 using namespace engine;
 
@@ -55,6 +58,18 @@ void CoinPool::Awake() {
   }
 }
 
+void UIManager::Start() { StartCoroutine(ConsentStep()); }
+
+Routine UIManager::ConsentStep() {
+  co_await WaitForSeconds(0.2f);
+  if (GDPRPopup::CanDisplayGDPRPopup()) {
+    if (gdprPanel) gdprPanel->SetActive(true);
+    co_return;
+  }
+  PlayerPrefs::SetInt("gdpr", 1);
+  if (IronsourceAdsController* binding = IronsourceAdsController::Instance()) binding->Init();
+}
+
 void UIManager::Init() {
   if (statsPanel) statsPanel->gameObject()->SetActive(PlayerPrefs::GetInt("Level", 0) != 0);
   if (skinPanelManager) skinPanelManager->SkinPanelInit();
@@ -63,6 +78,12 @@ void UIManager::Init() {
     CheatBtn->onClick.AddListener([self] {
       if (self) self->OnClickCheat();
     });
+  }
+  // The boss offer over the lobby's menu, the boss standing beside the level as a preview.
+  if (bossFightPanel && BossFightPanel::OpensOnLevel(PlayerPrefs::GetInt("Level", 0))) {
+    bossFightPanel->_SetActive(true);
+    if (GameController1* gc = GameController1::Ins.get(); gc && gc->levelBossDisplayObject)
+      gc->levelBossDisplayObject->SetActive(true);
   }
 }
 
@@ -234,6 +255,10 @@ void UIManager::EnableUILevelThanZezo() {
 
 void UIManager::GenUI(DestroyableObjectScript* destroy) {
   if (gameplayPanel) gameplayPanel->GenUI(destroy);
+}
+
+void UIManager::RemoveTargetUI() {
+  if (gameplayPanel) gameplayPanel->RemoveTargetUI();
 }
 
 void UIManager::FoundATarget(int index) {

@@ -27,6 +27,7 @@ class RankController;
 class MainMenuPanel;
 class StatsPlayer;
 class GamePlayUI;
+class BossFightPanel;
 
 // The flying coin images of the coin burst, made once on creation.
 class CoinPool : public engine::Behaviour {
@@ -60,6 +61,7 @@ class UIManager : public UIPort {
   engine::Ref<engine::GameObject> ChoseRolePanel2;  // the role choice when every role is owned
   engine::Ref<engine::GameObject> gdprPanel;
   engine::Ref<engine::GameObject> JoystickPanel;
+  engine::Ref<BossFightPanel> bossFightPanel;  // the boss offer, opened by Init on every fifth level
   engine::Ref<engine::Text> coinText;  // the coin counter's label
   engine::Ref<engine::RectTransform> CoinIcon;  // where the coin burst flies to
   engine::Ref<CoinPool> coinPool;
@@ -77,6 +79,10 @@ class UIManager : public UIPort {
   }
 
   void Init() override;
+  // The consent step, 0.2 s after the first frame: the consent popup, or "gdpr" := 1 and the
+  // mediation SDK's start.
+  void Start() override;
+  engine::Routine ConsentStep();
   int Coin() const;
   // Adds `amount` (negative spends) to the stored coins. The sum is taken in 64 bits and kept
   // within the stored int's range, so a large gift cannot wrap the total negative.
@@ -107,6 +113,7 @@ class UIManager : public UIPort {
   void ShowRateUsPanel() override;
   void EnableUILevelThanZezo() override;
   void GenUI(DestroyableObjectScript* destroy) override;
+  void RemoveTargetUI() override;
   void FoundATarget(int index) override;
   void StopLevelTimer() override;
   void GamePlayPanelSetActive(bool _isOn) override;
