@@ -155,7 +155,7 @@ Routine UIManager::CountText(int amount, std::function<void()> completeCounter) 
   int target = PlayerPrefs::GetInt("Coin", 0);
   Ref<UIManager> self = this;
   while (old < target) {
-    old = std::min(target, old + 10);
+    old = target - old <= 10 ? target : old + 10;  // never past the int range near its top
     if (self->coinText) self->coinText->text = std::to_string(old);
     // 1e-7 s of game time: a frame at least, and none while the clock stands (the engine's
     // waits round so short a wait to the next frame, so the clock is read here).

@@ -1,5 +1,6 @@
 // Debug log: console through spdlog plus any number of in-process sinks.
 #include "engine/core/log.h"
+#include "engine/core/log_console.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -14,6 +15,7 @@ struct SinkEntry { int id; Debug::Sink sink; };
 std::mutex& SinkMutex() { static std::mutex m; return m; }
 std::vector<SinkEntry>& Sinks() { static std::vector<SinkEntry> s; return s; }
 std::atomic<bool> g_console{true};
+std::atomic<bool> g_quiet{false};
 int g_nextId = 1;
 
 spdlog::logger& Console() {
@@ -36,7 +38,8 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Debug::Write(LogLevel level, std::string_view text) {
-  if (g_console.load(std::memory_order_relaxed)) {
+  if (g_console.load(std::memory_order_relaxed) &&
+      !(level == LogLevel::Info && g_quiet.load(std::memory_order_relaxed))) {
     switch (level) {
       case LogLevel::Info: Console().info("{}", text); break;
       case LogLevel::Warning: Console().warn("{}", text); break;
@@ -68,6 +71,8 @@ void Debug::RemoveSink(int id) {
 }
 
 void Debug::SetConsoleEnabled(bool enabled) { g_console = enabled; }
+
+void SetConsoleQuiet(bool quiet) { g_quiet = quiet; }
 
 LogCapture::LogCapture() {
   id_ = Debug::AddSink([this](LogLevel l, const std::string& t) {

@@ -1,7 +1,7 @@
 // A parent's frame: stopped at the end of the attempt, when frozen or after the last find; in play
 // the sight test, then back to the post and look around, or chase. The catch counts physics steps
-// of contact, one per colliding collider, so a player with two "Character" colliders in the
-// trigger is caught twice as fast.
+// of contact, one per colliding collider tagged "Character"; the scene lets only the player's
+// catch box meet the catch zone (gameplay/layers.h).
 #include "gameplay/parents/parent_controller.h"
 
 #include <cmath>
@@ -234,8 +234,8 @@ void ParentController::OnTriggerStay(Collider* other) {
   if (!gc || !other) return;
   if (waitTime > Time::time() || _isForzen || _isNullTarget) return;
   if (!other->CompareTag("Character") || gc->GameStage != GameStage::InGame) return;
-  // A "Character" collider without the character on its object is not the player's catch box.
-  Character* character = other->GetComponent<Character>();
+  // The character of the catch box: on its object or above it (the box is a child of the player).
+  Character* character = other->GetComponentInParent<Character>();
   if (!character || character->_isBox) return;
   if (waitTimeToCatch >= 4.0f) {
     if (anim) anim->SetBool("isRunning", false);

@@ -57,7 +57,7 @@ TEST(ConsentRun, AnAnswerBeforeTheSdkStartsIsItsConsent) {
   // before the mediation SDK's own start, so the SDK starts 0.1 s later with the consent given.
   std::string dir = FreshDir("agree", R"({"events":[
       {"frame":30,"do":"click","target":"Canvas/GDPRPopup/Box/Agree"},
-      {"frame":100,"do":"click","target":"Canvas/MainMenu/MenuGroup/TapToPlay"}]})");
+      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"}]})");
   int code = 0;
   auto lines = RunGame("TZ=UTC0", "--headless --frames 200 --trace - --data-dir " + dir + " --script " + dir +
                                       "/script.json", &code);
@@ -106,7 +106,7 @@ class AdsRun : public ::testing::TestWithParam<RunCase> {};
 TEST_P(AdsRun, TheWinScreensVideoLeavesTheGamePlayable) {
   const RunCase& c = GetParam();
   std::string script = R"({"events":[
-      {"frame":100,"do":"click","target":"Canvas/MainMenu/MenuGroup/TapToPlay"},
+      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
       {"frame":470,"do":"key","key":"Home"},
       {"frame":620,"do":"click","target":"Canvas/gameWinUI/X2Btn"})";
   script += c.collect ? R"(,{"frame":700,"do":"click","target":"Canvas/gameWinUI/CollectCoinBtn"}]})" : "]}";

@@ -35,6 +35,7 @@
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "support/golden.h"
+#include "support/pointer_press.h"
 #include "support/ui_tap.h"
 
 using namespace engine;
@@ -119,7 +120,7 @@ TEST(ScreensGolden, MenuOnItsFirstFrameAndTheHudInPlay) {
     engine.Frame(kDt);
     CheckGolden(*window, "game_menu.png");
 
-    UIManager::Ins->mainMenuPanel->taptoPlay->Press();
+    ASSERT_EQ(testing_support::PressByPointer(engine, UIManager::Ins->mainMenuPanel->taptoPlay->gameObject()), "");
     engine.RunSeconds(6.5f, kDt);  // the intro's 3 s, then the 3-2-1
     ASSERT_EQ(GameController1::Ins->GameStage, GameStage::InGame);
     CheckGolden(*window, "game_hud.png");

@@ -25,6 +25,7 @@
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
 #include "scenes/game_scene.h"
+#include "support/pointer_press.h"
 #include "sdk/mediation/mediation.h"
 #include "sdk/mobileads/mobile_ads.h"
 #include "sdk/remoteconfig/remote_config.h"
@@ -80,12 +81,19 @@ class GameSceneFlowTest : public ::testing::Test {
   // The level starts as the role choice or the intro would start it: the HUD, the 3-2-1, play.
   void Play() {
     hub()->gameplayPanel->_SetActive(true);
+    menu()->_SetActive(false);  // as the tap to play hides it
     gc()->DoneSelectRole();
     Seconds(3.1f);
     ASSERT_EQ(gc()->GameStage, GameStage::InGame);
   }
   void Seconds(float s) { engine->RunSeconds(s, kDt); }
   void Frames(int n) { engine->Run(n, kDt); }
+  // The player's press: a tap at the control's centre in the next frame, hit-tested. A press that
+  // cannot land (covered, hidden, locked) fails the test and presses nothing.
+  void Press(const engine::Component* control) {
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(PressByPointer(*engine, control->gameObject()), "") << engine::UIPath(control->gameObject());
+  }
 
   GameController1* gc() const { return GameController1::Ins.get(); }
   MasterLevel* master() const { return MasterLevel::Ins.get(); }
