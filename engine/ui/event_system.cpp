@@ -15,7 +15,7 @@ EventSystem::EventSystem() {
   Engine& e = Engine::Current();
   e.Service<InputSystem>();
   e.Service<UISystem>();
-  e.AddHook(Phase::FrameStart, [this] { Process(); }, kHookOrder);
+  e.AddHook(Phase::FrameStart, [this] { Process(); }, kHookOrder, FrameArea::UI);
   e.Service<InputScriptHost>().clickResolver = [](const std::string& path) { return ProbeUIClick(path); };
 }
 

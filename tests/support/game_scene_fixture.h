@@ -2,7 +2,9 @@
 // store with the given ints, a fresh engine, a seeded random, the scene loaded and its first
 // frames run; then the 3-2-1 start and the accessors every flow reads. The trace is collected.
 // The vendor SDKs are scripted as in a headless run of the game: no ad is available and every
-// callback comes in the frame order, so that the wall clock never decides what a flow sees.
+// callback comes in the frame order, and the network is off as in a headless run (the menu's
+// reachability probe fails at the next frame instead of whenever a lookup gives up), so that the
+// wall clock never decides what a flow sees.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
+#include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
 #include "gameplay/character.h"
 #include "gameplay/game_controller1.h"
@@ -44,6 +47,7 @@ class GameSceneFlowTest : public ::testing::Test {
     engine::Debug::SetConsoleEnabled(false);
     engine::PlayerPrefs::DeleteAll();
     engine::Trace::SetListener(&Listen, this);
+    engine::HttpClient::SetOffline(true);
     sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
     auto appOpen = sdk::MobileAds::UseScripted();
     appOpen->delivery = sdk::Delivery::Queued;
@@ -55,6 +59,7 @@ class GameSceneFlowTest : public ::testing::Test {
     sdk::Mediation::Reset();
     sdk::MobileAds::Reset();
     sdk::RemoteConfig::DefaultInstance().Reset();
+    engine::HttpClient::SetOffline(false);
     engine::Trace::SetListener(nullptr, nullptr);
     engine::Debug::SetConsoleEnabled(true);
   }
