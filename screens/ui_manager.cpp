@@ -14,6 +14,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "screens/choose_role_panel.h"
+#include "screens/skin_panel.h"
 #include "screens/setting_panel.h"
 #include "engine/physics/colliders.h"
 #include "engine/prefs/prefs.h"

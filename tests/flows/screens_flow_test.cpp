@@ -25,6 +25,7 @@
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "screens/setting_panel.h"
+#include "screens/skin_panel.h"
 #include "screens/sfx_script.h"
 #include "screens/ui_manager.h"
 
