@@ -7,16 +7,16 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "gameplay/character.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
-#include "gameplay/game_scene.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/master_level.h"
+#include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
 #include "screens/ui_manager.h"
 

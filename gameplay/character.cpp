@@ -10,10 +10,10 @@
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
 #include "engine/ui/floating_joystick.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/parents/parent_controller.h"
-#include "screens/sfx_script.h"
-#include "screens/ui_manager.h"
+#include "gameplay/ui_port.h"
 
 using namespace engine;
 
@@ -59,7 +59,7 @@ void Character::Update() {
   if (!gc) return;
   if (gc->GameStage == GameStage::InGame) {
     if (Input::GetMouseButton(0)) {
-      FloatingJoystick* stick = UIManager::Ins ? UIManager::Ins->floatingJoystick.get() : nullptr;
+      FloatingJoystick* stick = UIPort::Ins ? UIPort::Ins->floatingJoystick.get() : nullptr;
       joystickHorizontalValue = stick ? stick->Horizontal() : 0.0f;
       joystickVerticalValue = stick ? stick->Vertical() : 0.0f;
       Vector3 d{joystickHorizontalValue, 0.0f, joystickVerticalValue};

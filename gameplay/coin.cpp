@@ -5,8 +5,8 @@
 
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/game_controller1.h"
-#include "screens/sfx_script.h"
 
 using namespace engine;
 

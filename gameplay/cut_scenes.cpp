@@ -7,14 +7,13 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/tween/tween.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/master_level.h"
 #include "gameplay/parents/parent_controller.h"
-#include "screens/game_play_ui.h"
-#include "screens/sfx_script.h"
-#include "screens/ui_manager.h"
+#include "gameplay/ui_port.h"
 
 using namespace engine;
 
@@ -43,7 +42,7 @@ void SetObject(const Ref<GameObject>& g, bool on) {
 }
 
 void ShowGameplayPanel() {
-  if (UIManager* ui = UIManager::Ins; ui && ui->gameplayPanel) ui->gameplayPanel->gameObject()->SetActive(true);
+  if (UIPort* ui = UIPort::Ins) ui->GamePlayPanelSetActive(true);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/coin_list.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
@@ -20,9 +21,7 @@
 #include "gameplay/master_level.h"
 #include "gameplay/object_pooling.h"
 #include "gameplay/parents/parent_controller.h"
-#include "screens/game_play_ui.h"
-#include "screens/sfx_script.h"
-#include "screens/ui_manager.h"
+#include "gameplay/ui_port.h"
 
 using namespace engine;
 
@@ -75,10 +74,11 @@ void DestroyableObjectScript::Start() {
   }
   if (BabyHide) BabyHide->SetActive(true);
   // The flying icon, off until the prop breaks.
-  UIManager* hub = UIManager::Ins.get();
+  UIPort* hub = UIPort::Ins.get();
   GameObject* tpl = hub ? hub->targetImageTarget.get() : nullptr;
-  if (tpl && hub->gameplayPanel) {
-    GameObject* copy = Instantiate(tpl, hub->gameplayPanel->transform());
+  Transform* hud = hub ? hub->GamePlayPanelTransform() : nullptr;
+  if (tpl && hud) {
+    GameObject* copy = Instantiate(tpl, hud);
     image = copy->GetComponent<Image>();
     copy->transform()->SetLocalScale(Vector3(2, 2, 2));
     copy->SetActive(false);

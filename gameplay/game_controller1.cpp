@@ -5,7 +5,6 @@
 #include "engine/anim/animator.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/engine.h"
-#include "engine/ui/offscreen_indicator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -14,14 +13,13 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/offscreen_indicator.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/character.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/helper.h"
 #include "gameplay/master_level.h"
-#include "screens/game_play_ui.h"
-#include "screens/main_menu_panel.h"
-#include "screens/sfx_script.h"
-#include "screens/ui_manager.h"
+#include "gameplay/ui_port.h"
 #include "sdk/haptics/haptics.h"
 #include "services/ads_controller.h"
 #include "services/firebase_analytics_controller.h"
@@ -66,13 +64,12 @@ void GameController1::Start() {
     if (Hand) Hand->SetActive(false);
     // The rate prompt, once, at the seventh level.
     if (level == 6 && PlayerPrefs::GetInt("ShowedRate", 0) == 0) {
-      if (uiManger && uiManger->mainMenuPanel && uiManger->mainMenuPanel->RateUsPanel)
-        uiManger->mainMenuPanel->RateUsPanel->SetActive(true);
+      if (uiManger) uiManger->ShowRateUsPanel();
       if (uiManger) uiManger->NumberOfStartRate = 5;
       PlayerPrefs::SetInt("ShowedRate", 1);
     }
   }
-  if (level >= 1 && uiManger && uiManger->mainMenuPanel) uiManger->mainMenuPanel->EnableUILevelThanZezo();
+  if (level >= 1 && uiManger) uiManger->EnableUILevelThanZezo();
 
   LoadNormal();
 
@@ -113,13 +110,13 @@ void GameController1::GameWin(bool winBoss) {
   // A bonus level pays the coins picked up; the entry is the shared one, so it keeps that value.
   if (levelType == LevelType::BonusLevel && masterLevel && masterLevel->currentLevelData)
     masterLevel->currentLevelData->reward = CoinTaken;
-  if (uiManger && uiManger->gameplayPanel) uiManger->gameplayPanel->_SetActive(false);
+  if (uiManger) uiManger->GamePlayPanelSetActive(false);
   isGameWin = true;
   if (Helper::Ins) Helper::Ins->LevelUp();
   ChangeCameraFollow(false);
   GameStage = ::GameStage::EndGame;
   if (charactor && charactor->animator) charactor->animator->SetBool("isWin", true);
-  if (uiManger && uiManger->gameplayPanel) uiManger->gameplayPanel->StopLevelTimer();
+  if (uiManger) uiManger->StopLevelTimer();
   StartCoroutine(waitToWin(winBoss));
 }
 

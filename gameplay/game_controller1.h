@@ -21,7 +21,7 @@ class MasterLevel;
 class ObjectPooling;
 class ParentController;
 class SfxScript;
-class UIManager;
+class UIPort;
 
 // The stage field: reads as a GameStage; every assignment also writes {"type":"stage"} to the trace.
 class GameStageField {
@@ -59,7 +59,7 @@ class GameController1 : public engine::Behaviour {
   float startTime = 0.0f;      // game seconds when play started (the end of the countdown)
 
   // Editor references.
-  engine::Ref<UIManager> uiManger;
+  engine::Ref<UIPort> uiManger;  // the UI hub (UIManager)
   engine::Ref<MasterLevel> masterLevel;
   engine::Ref<SfxScript> sfxins;
   ItemScriptable* itemsData = nullptr;  // the shared catalogue

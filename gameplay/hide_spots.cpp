@@ -5,13 +5,13 @@
 #include "engine/camera/camera.h"
 #include "engine/core/log.h"
 #include "engine/physics/colliders.h"
-#include "screens/ui_manager.h"
+#include "gameplay/ui_port.h"
 
 using namespace engine;
 
 namespace {
 HideButton* TheButton() {
-  UIManager* ui = UIManager::Ins;
+  UIPort* ui = UIPort::Ins;
   return ui ? ui->HideButton.get() : nullptr;
 }
 }  // namespace

@@ -7,21 +7,20 @@
 
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/engine.h"
-#include "engine/ui/offscreen_indicator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/ui/offscreen_indicator.h"
 #include "gameplay/cut_scenes.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "gameplay/level_manager.h"
-#include "screens/game_play_ui.h"
-#include "screens/ui_manager.h"
+#include "gameplay/ui_port.h"
 
 using namespace engine;
 
 namespace {
-GamePlayUI* Hud() { return UIManager::Ins ? UIManager::Ins->gameplayPanel.get() : nullptr; }
+UIPort* Hud() { return UIPort::Ins.get(); }
 }  // namespace
 
 void MasterLevel::LoadLevel() {
@@ -49,7 +48,7 @@ void MasterLevel::LoadLevel() {
   // 4. Babies and parents.
   if (currentLevelData->levelType != LevelType::BonusLevel) {
     gc->ParentInitPos = lm->ParentPos;
-    GamePlayUI* hud = Hud();
+    UIPort* hud = Hud();
     for (int idx = 0; idx < currentLevelData->numberTarget; ++idx) {
       int h = static_cast<int>(lm->hidePos.size());
       int e = static_cast<int>(elements.size());
@@ -99,7 +98,7 @@ void MasterLevel::FixedUpdate() {
 
 void MasterLevel::CompleteFoundTarget(DestroyableObjectScript* target, int id) {
   targetList.erase(std::remove(targetList.begin(), targetList.end(), Ref<DestroyableObjectScript>(target)), targetList.end());
-  if (GamePlayUI* hud = Hud()) hud->FoundATarget(id);
+  if (UIPort* hud = Hud()) hud->FoundATarget(id);
 }
 
 void MasterLevel::CheckLeftTarget() {

@@ -7,11 +7,11 @@
 #include "engine/prefs/prefs.h"
 #include "engine/timeline/playable_director.h"
 #include "engine/ui/graphic.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
-#include "screens/sfx_script.h"
 #include "screens/ui_manager.h"
 #include "services/ads_controller.h"
 

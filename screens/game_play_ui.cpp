@@ -7,18 +7,18 @@
 
 #include "engine/art/sprite_art.h"
 #include "engine/core/engine.h"
-#include "engine/ui/sprite.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/character.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
 #include "screens/countdown_text.h"
-#include "screens/sfx_script.h"
 #include "screens/ui_manager.h"
 
 using namespace engine;

@@ -6,9 +6,9 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/prefs/prefs.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/helper.h"
 #include "screens/setting_rules.h"
-#include "screens/sfx_script.h"
 
 using engine::Button;
 using engine::Ref;

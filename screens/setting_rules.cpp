@@ -1,4 +1,4 @@
-// Nickname and mute rules over the profile's keys.
+// The nickname rule over the profile's key.
 #include "screens/setting_rules.h"
 
 #include "engine/core/log.h"
@@ -31,19 +31,4 @@ bool ChangeNickName(const std::string& text) {
   if (NickNameLength(text) > kMaxNickNameLength) return false;
   PlayerPrefs::SetString(Helper::PlayerNickName, text);
   return true;
-}
-
-bool StoredMusicMute() { return PlayerPrefs::GetInt(Helper::MusicMute, 0) == 1; }
-bool StoredSoundMute() { return PlayerPrefs::GetInt(Helper::SoundMute, 0) == 1; }
-
-bool ToggleMusicMute(bool musicIsPlaying) {
-  bool mute = musicIsPlaying;
-  PlayerPrefs::SetInt(Helper::MusicMute, mute ? 1 : 0);
-  return mute;
-}
-
-bool ToggleSoundMute(bool SFXmute) {
-  bool mute = !SFXmute;
-  PlayerPrefs::SetInt(Helper::SoundMute, mute ? 1 : 0);
-  return mute;
 }

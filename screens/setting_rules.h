@@ -1,5 +1,5 @@
-// The rules of the settings screen that need no screen: the nickname length limit, and the
-// stored music and sound mutes. SettingPanel and AudioManager apply them to their controls.
+// The rules of the settings screen that need no screen: the nickname length limit. The stored
+// music and sound mutes are the audio's (gameplay/audio/sound_settings.h).
 #pragma once
 #include <string>
 #include <string_view>
@@ -14,12 +14,3 @@ int NickNameLength(std::string_view text);
 // when it is at most 7 code units long (the empty text included). A longer text is dropped
 // silently. True when stored.
 bool ChangeNickName(const std::string& text);
-
-// The stored mutes: only a stored 1 mutes.
-bool StoredMusicMute();
-bool StoredSoundMute();
-// The music button: the music that plays is paused and muted, music that does not play (muted or
-// merely paused) is played. Stores "MusicMute" and returns the new mute.
-bool ToggleMusicMute(bool musicIsPlaying);
-// The sound button: flips the effects' mute and stores "SoungMute". Returns the new mute.
-bool ToggleSoundMute(bool SFXmute);

@@ -20,7 +20,7 @@
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "screens/daily_reward_manager.h"
-#include "screens/sfx_script.h"
+#include "gameplay/audio/sfx_script.h"
 #include "screens/ui_manager.h"
 #include "services/ads_controller.h"
 

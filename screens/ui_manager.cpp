@@ -7,28 +7,28 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/ui/offscreen_indicator.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
-#include "engine/tween/tween.h"
-#include "engine/ui/rect_transform.h"
-#include "screens/choose_role_panel.h"
-#include "screens/skin_panel.h"
-#include "screens/setting_panel.h"
 #include "engine/physics/colliders.h"
 #include "engine/prefs/prefs.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/offscreen_indicator.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/character.h"
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
+#include "screens/choose_role_panel.h"
 #include "screens/countdown_text.h"
 #include "screens/game_play_ui.h"
 #include "screens/helper_func.h"
 #include "screens/main_menu_panel.h"
-#include "screens/sfx_script.h"
+#include "screens/setting_panel.h"
+#include "screens/skin_panel.h"
 #include "screens/ui_controller.h"
 
 using namespace engine;
@@ -219,6 +219,50 @@ void UIManager::UpdateNumberEnemy() {
   if (gc->charactor && gc->charactor->isDead) return;
   gc->GameStage = GameStage::EndGame;
   gc->GameWin(false);
+}
+
+void UIManager::ShowRateUsPanel() {
+  if (mainMenuPanel && mainMenuPanel->RateUsPanel) mainMenuPanel->RateUsPanel->SetActive(true);
+}
+
+void UIManager::EnableUILevelThanZezo() {
+  if (mainMenuPanel) mainMenuPanel->EnableUILevelThanZezo();
+}
+
+void UIManager::GenUI(DestroyableObjectScript* destroy) {
+  if (gameplayPanel) gameplayPanel->GenUI(destroy);
+}
+
+void UIManager::FoundATarget(int index) {
+  if (gameplayPanel) gameplayPanel->FoundATarget(index);
+}
+
+void UIManager::StopLevelTimer() {
+  if (gameplayPanel) gameplayPanel->StopLevelTimer();
+}
+
+void UIManager::GamePlayPanelSetActive(bool _isOn) {
+  if (gameplayPanel) gameplayPanel->_SetActive(_isOn);
+}
+
+void UIManager::HideBoostGroup() {
+  if (gameplayPanel && gameplayPanel->BoostGroup) gameplayPanel->BoostGroup->SetActive(false);
+}
+
+Transform* UIManager::GamePlayPanelTransform() { return gameplayPanel ? gameplayPanel->transform() : nullptr; }
+
+namespace {
+void ToTop(const Ref<Button>& b) {
+  if (b) b->transform()->SetAsLastSibling();
+}
+}  // namespace
+
+void UIManager::ShowMusicMute(bool mute) {
+  if (settingPanel) ToTop(mute ? settingPanel->musicOffBtn : settingPanel->musicOnBtn);
+}
+
+void UIManager::ShowSoundMute(bool mute) {
+  if (settingPanel) ToTop(mute ? settingPanel->soundOffBtn : settingPanel->soundOnBtn);
 }
 
 HS_METHODS(UIManager) {

@@ -1,5 +1,6 @@
 // UIManager: the UI hub of "GameScene", single instance UIManager::Ins. It holds the panels and
-// offers the coin counter, the start countdown and the display of the win and game-over panels.
+// offers the coin counter, the start countdown and the display of the win and game-over panels;
+// gameplay reaches it through the port it implements (gameplay/ui_port.h).
 #pragma once
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "engine/core/templates.h"
 #include "engine/ui/selectable.h"
 #include "gameplay/data/game_data.h"
+#include "gameplay/ui_port.h"
 
 namespace engine {
 class Text;
@@ -26,7 +28,6 @@ class GameOverPanel;
 class MainMenuPanel;
 class StatsPlayer;
 class GamePlayUI;
-class HideButton;
 class Spin;
 class UpgardeStatusOfPlayer;
 namespace engine {
@@ -46,8 +47,8 @@ class CoinPool : public engine::Behaviour {
   void Awake() override;
 };
 
-class UIManager : public engine::Behaviour {
-  HS_COMPONENT(UIManager, engine::Behaviour)
+class UIManager : public UIPort {
+  HS_COMPONENT(UIManager, UIPort)
 
  public:
   static inline engine::Ref<UIManager> Ins;
@@ -55,7 +56,6 @@ class UIManager : public engine::Behaviour {
   engine::Ref<GameWinPanel> gameWinPanel;
   engine::Ref<GameOverPanel> gameOverPanel;
   engine::Ref<engine::GameObject> gameWinUI;   // the win screen's object
-  engine::Ref<engine::GameObject> gameOverUI;  // destroyed when a level is won
   engine::Ref<MainMenuPanel> mainMenuPanel;
   engine::Ref<StatsPlayer> statsPanel;
   engine::Ref<GamePlayUI> gameplayPanel;
@@ -65,22 +65,18 @@ class UIManager : public engine::Behaviour {
   engine::Ref<engine::GameObject> ChoseRolePanel2;  // the role choice when every role is owned
   engine::Ref<engine::GameObject> gdprPanel;
   engine::Ref<engine::GameObject> JoystickPanel;
-  engine::Ref<engine::FloatingJoystick> floatingJoystick;  // the stick the player character reads
   engine::Ref<engine::Text> coinText;  // the coin counter's label
-  engine::Ref<::HideButton> HideButton;  // off until a hide zone meets a hideable object
   engine::Ref<engine::RectTransform> CoinIcon;  // where the coin burst flies to
   engine::Ref<CoinPool> coinPool;
   engine::Ref<engine::Button> CheatBtn;  // the developer cheat
-  engine::TemplateRef targetImageTarget;  // the found baby's icon that flies to its HUD slot (an Image)
   std::string text;            // the goal text of the start countdown
-  int NumberOfStartRate = 5;   // the rate prompt's stars
   int updateTime = 0;          // stat upgrades bought with coins in this scene
   int levelNext = 0;
   engine::Ref<engine::GameObject> temp;  // the effect OffOnUIFx restarts
   engine::RoutineHandle CountingRoutine;
   std::vector<engine::Ref<UpgardeStatusOfPlayer>> upgardeStatusOfPlayers;  // the upgrade buttons still open
 
-  // The spin prize payment (ui_manager_spin.cpp).
+  // The spin prize payment and the economy screens' services (ui_manager_economy.cpp).
   std::optional<SpinItem> crrSpined;  // the prize paid last in this scene life
   engine::Ref<engine::Image> OtherBigRewardSkinsImageIndex;  // the won weapon's picture
   engine::Ref<engine::Image> otherBigRewardSkinsImageIndex;  // set by SetBigReward
@@ -88,32 +84,48 @@ class UIManager : public engine::Behaviour {
   int SpinSkinsIndex = 1, SpinSkinsIndex2 = 2, tempLRSI = 0;  // the big-reward panel's two skins
 
   UIManager() { SetUpdateMask(engine::kWantsNone); }
-  void Awake() override { Ins = this; }
+  void Awake() override {
+    Ins = this;
+    UIPort::Ins = this;
+  }
 
-  void Init();
+  void Init() override;
   int Coin() const;
   // Adds `amount` (negative spends) to the stored coins. The sum is taken in 64 bits and kept
   // within the stored int's range, so a large gift cannot wrap the total negative.
-  void UpdateCoin(int amount);
+  void UpdateCoin(int amount) override;
   // The developer cheat: 100000000 coins and free spins.
   void OnClickCheat();
   // The coin burst from world position `StartPos`: `action` runs and `done` hides at once.
   void SetUp(engine::Vector3 StartPos, engine::GameObject* done, std::function<void()> action);
-  void CountEarnedCoinReward(int amount);
-  void CountEarnedCoinPickUp(int amount);
+  void CountEarnedCoinReward(int amount) override;
+  void CountEarnedCoinPickUp(int amount) override;
   void CounterCoinText(int amount, std::function<void()> completeCounter);
   // Stores the coins at once, then counts the label up by 10 a frame; at most one count runs.
   engine::Routine CountText(int amount, std::function<void()> completeCounter);
-  void LoadUI(bool overUI, bool winUI, bool mainLobby);
-  engine::Routine GameOverSceen();
-  void ReviceUI();
-  void GameWinUIHandle(bool winBoss);
+  void LoadUI(bool overUI, bool winUI, bool mainLobby) override;
+  engine::Routine GameOverSceen() override;
+  void ReviceUI() override;
+  void GameWinUIHandle(bool winBoss) override;
   // Restarts the `temp` effect by switching it off and on.
   void OffOnUIFx();
   // With no enemy left, the player alive and the level not over: the level is won.
   void UpdateNumberEnemy();
   // The 3-2-1 start; the caller runs it on its own object.
-  engine::Routine StartingIn3();
+  engine::Routine StartingIn3() override;
+
+  // The rest of the port: the main menu, the HUD and the settings screen of this hub.
+  void ShowRateUsPanel() override;
+  void EnableUILevelThanZezo() override;
+  void GenUI(DestroyableObjectScript* destroy) override;
+  void FoundATarget(int index) override;
+  void StopLevelTimer() override;
+  void GamePlayPanelSetActive(bool _isOn) override;
+  void HideBoostGroup() override;
+  engine::Transform* GamePlayPanelTransform() override;
+  void ShowMusicMute(bool mute) override;
+  void ShowSoundMute(bool mute) override;
+
   // Takes `update` out of the open upgrade buttons and refreshes the others' offers.
   void ResetUpdateStat(engine::GameObject* update);
   // Every card scales in, one after the other (game time); SetOut puts them at scale zero.

@@ -1,41 +1,89 @@
 // Level events carry "level" = the 0-based level index + 1 and "time" computed in single precision.
 #include "services/firebase_analytics_controller.h"
 
+#include <cmath>
+
+#include "engine/core/clock.h"
+#include "engine/core/culture.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/trace.h"
 #include "engine/prefs/prefs.h"
-#include "gameplay/game_controller1.h"
+#include "services/game_port.h"
 
 using engine::PlayerPrefs;
+using sdk::Parameter;
 
 namespace {
-int Level() { return GameController1::Ins ? GameController1::Ins->level : 0; }
+int64_t ShownLevel() { return static_cast<int64_t>(GamePort::Level()) + 1; }
+
+const char* SourceName(AdsSource s) {
+  switch (s) {
+    case AdsSource::Interstitial: return "Interstitial";
+    case AdsSource::Rewarded: return "Rewarded";
+    case AdsSource::Banner: return "Banner";
+    case AdsSource::AppOpen: return "AppOpen";
+  }
+  return "Interstitial";
+}
 }  // namespace
 
-void FirebaseAnalyticsController::LogEvent(const std::string& name, const nlohmann::json& parameters) {
-  engine::Trace::Emit("analytics", {{"event", name}, {"params", parameters}});
+void FirebaseAnalyticsController::Start() {
+  if (isDuplicate()) return;
+  SetStartDate();
+  SetUserPropertyDaysPlaying();
+}
+
+void FirebaseAnalyticsController::SetStartDate() {
+  const engine::Culture& culture = engine::Culture::Current();
+  if (PlayerPrefs::HasKey("DateInitialized")) {
+    std::string text = PlayerPrefs::GetString("DateInitialized", "");
+    engine::DateTime read;
+    if (culture.TryParse(text, read)) {
+      startDate = read;
+      return;
+    }
+    // Written in another culture, or damaged: counting starts again rather than never.
+    engine::Debug::LogError("DateInitialized \"" + text + "\" cannot be read as a date; stored anew");
+  }
+  startDate = engine::Clocks::Get()->LocalNow();
+  PlayerPrefs::SetString("DateInitialized", culture.Format(startDate, "G"));
+}
+
+std::string FirebaseAnalyticsController::GetDaysPassed() {
+  today = engine::Clocks::Get()->LocalNow();
+  double days = (today - startDate).TotalDays();
+  return engine::Culture::Current().Format(days, "0");
+}
+
+void FirebaseAnalyticsController::SetUserPropertyDaysPlaying() { SetUserProperty("days_playing", GetDaysPassed()); }
+
+void FirebaseAnalyticsController::LogEvent(const std::string& name, const Parameter& nameParameter) {
+  sdk::Analytics::LogEvent(name, {nameParameter});
+}
+
+void FirebaseAnalyticsController::LogEvent(const std::string& name, const std::vector<Parameter>& nameParameter) {
+  sdk::Analytics::LogEvent(name, nameParameter);
 }
 
 void FirebaseAnalyticsController::SetUserProperty(const std::string& name, const std::string& property) {
-  engine::Trace::Emit("analytics", {{"property", name}, {"value", property}});
+  sdk::Analytics::SetUserProperty(name, property);
 }
 
-void FirebaseAnalyticsController::LogEventLevelStart() {
-  LogEvent("level_start", {{"level", static_cast<int64_t>(Level()) + 1}});
-}
+void FirebaseAnalyticsController::LogEventLevelStart() { LogEvent("level_start", Parameter("level", ShownLevel())); }
 
 void FirebaseAnalyticsController::LogEventLevelWin(float timestart) {
   float time = engine::Time::time() - timestart;
-  LogEvent("level_win", {{"level", static_cast<int64_t>(Level()) + 1}, {"time", static_cast<double>(time)}});
+  LogEvent("level_win", std::vector<Parameter>{Parameter("level", ShownLevel()), Parameter("time", static_cast<double>(time))});
 }
 
 void FirebaseAnalyticsController::LogEventLevelLose(float timestart) {
   float time = engine::Time::time() - timestart;
-  LogEvent("level_lose", {{"level", static_cast<int64_t>(Level()) + 1}, {"time", static_cast<double>(time)}});
+  LogEvent("level_lose", std::vector<Parameter>{Parameter("level", ShownLevel()), Parameter("time", static_cast<double>(time))});
 }
 
-void FirebaseAnalyticsController::SetUserPropertyLevelReach() { SetUserProperty("level_reach", std::to_string(Level())); }
+void FirebaseAnalyticsController::SetUserPropertyLevelReach() {
+  SetUserProperty("level_reach", std::to_string(GamePort::Level()));
+}
 
 void FirebaseAnalyticsController::SetUserPropertyTotalSpent() {
   SetUserProperty("total_spent", std::to_string(PlayerPrefs::GetInt("total_spent", 0)));
@@ -43,4 +91,31 @@ void FirebaseAnalyticsController::SetUserPropertyTotalSpent() {
 
 void FirebaseAnalyticsController::SetUserPropertyTotalEarn() {
   SetUserProperty("total_earn", std::to_string(PlayerPrefs::GetInt("totalEarn", 0)));
+}
+
+void FirebaseAnalyticsController::AdsShow(AdsSource source) {
+  std::string lower = SourceName(source);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  LogEvent("ads_show", Parameter("source", lower));
+}
+
+void FirebaseAnalyticsController::AdsViewed(AdsSource source, int level) {
+  LogEvent(SourceName(source), Parameter("level", "lv" + std::to_string(level)));
+}
+
+void FirebaseAnalyticsController::EarnCoin(int value, const std::string& pos) {
+  LogEvent("coin_earn", std::vector<Parameter>{Parameter("value", std::to_string(value)), Parameter("position", pos)});
+}
+
+void FirebaseAnalyticsController::SpentCoin(int value, const std::string& pos, const std::string& item) {
+  LogEvent("coin_spent", std::vector<Parameter>{Parameter("value", std::to_string(value)), Parameter("position", pos),
+                                                Parameter("item", item)});
+}
+
+void FirebaseAnalyticsController::LogEventRewardVideoShow(const std::string& place) {
+  LogEvent("rewarded_video_show", std::vector<Parameter>{Parameter("level", ShownLevel()), Parameter("placement", place)});
+}
+
+void FirebaseAnalyticsController::LogEventInterstitialShow(const std::string& place) {
+  LogEvent("Interstitial_show", std::vector<Parameter>{Parameter("level", ShownLevel()), Parameter("placement", place)});
 }

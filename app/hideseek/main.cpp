@@ -19,6 +19,9 @@
 #include "engine/platform/window.h"
 #include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
+#include "sdk/mediation/mediation.h"
+#include "sdk/mobileads/mobile_ads.h"
+#include "sdk/remoteconfig/remote_config.h"
 
 namespace {
 
@@ -108,6 +111,37 @@ int main(int argc, char** argv) {
     if (o.seed) engine::Random::InitState(*o.seed);
     else if (o.headless) engine::Random::InitState(0);
     else engine::Random::InitState(static_cast<int>(std::time(nullptr)));
+    // Headless runs have no one to close a placeholder ad: scripted ads, none available unless asked.
+    if (!o.ads.empty() || o.headless) {
+      sdk::AdOutcome outcome = sdk::AdOutcome::Unavailable;
+      if (!o.ads.empty()) sdk::ParseAdOutcome(o.ads, outcome);
+      sdk::Mediation::UseScripted()->outcome = outcome;
+      auto appOpen = sdk::MobileAds::UseScripted();
+      appOpen->delivery = sdk::Delivery::Queued;  // replays stay frame-exact
+      appOpen->loadsSucceed = outcome != sdk::AdOutcome::Unavailable;
+      appOpen->showOutcome = outcome;
+    }
+    // The activated remote set of the last run, then this run's source of remote values.
+    sdk::RemoteConfig& remote = sdk::RemoteConfig::DefaultInstance();
+    remote.LoadKeptSet();
+    std::string remoteFile = o.remote.empty() ? (dataDir / "remote_config.json").string() : o.remote;
+    if (!o.remote.empty()) {
+      sdk::FetchOutcome check = sdk::DesktopRemoteConfig::ReadFile(o.remote);
+      if (!std::filesystem::exists(o.remote) || check.task != sdk::TaskStatus::RanToCompletion) {
+        std::fprintf(stderr, "hideseek: --remote: '%s' is not a readable JSON object\n", o.remote.c_str());
+        engine::Trace::Close();
+        return 2;
+      }
+    }
+    if (o.headless) {
+      auto scripted = remote.UseScripted();
+      scripted->outcome = sdk::DesktopRemoteConfig::ReadFile(remoteFile);
+      // A replay must write the same trace twice: the fetch reports the Unix epoch as its time.
+      scripted->outcome.fetchTime = engine::DateTime(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc);
+      scripted->delivery = sdk::Delivery::Queued;
+    } else {
+      remote.SetBackend(std::make_shared<sdk::DesktopRemoteConfig>(remoteFile));
+    }
     hideseek::RegisterScenes();
     std::string first = o.scene.empty() ? hideseek::FirstScene() : o.scene;
     if (!e.HasScene(first)) {

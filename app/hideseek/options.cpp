@@ -31,7 +31,10 @@ const char* UsageText() {
          "  --script FILE           feed input from a JSON script\n"
          "  --trace FILE            write JSON lines of what happened (- for standard output)\n"
          "  --screenshot FILE --at-frame N      (window) write a PNG at frame N and exit\n"
-         "  --size WxH              window size\n";
+         "  --size WxH              window size\n"
+         "  --ads reward|close|unavailable|fail|late   every full-screen ad of the run ends so (scripted\n"
+         "                          ad SDKs; headless runs default to unavailable)\n"
+         "  --remote FILE           remote configuration values (a JSON object) for this run\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -87,6 +90,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "--size needs WxH (at least 64x64), got '" + v + "'";
         return false;
       }
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return false;
+      if (o.ads != "reward" && o.ads != "close" && o.ads != "unavailable" && o.ads != "fail" && o.ads != "late") {
+        error = "--ads needs reward, close, unavailable, fail or late, got '" + o.ads + "'";
+        return false;
+      }
+    } else if (a == "--remote") {
+      if (!value(o.remote)) return false;
     } else {
       error = "unknown option '" + a + "'";
       return false;

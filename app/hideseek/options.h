@@ -27,6 +27,8 @@ struct Options {
   std::string screenshot;
   int atFrame = -1;
   int width = 540, height = 960;  // window size
+  std::string ads;               // outcome of every full-screen ad (reward|close|unavailable|fail|late); empty: the platform's own
+  std::string remote;            // remote configuration values for this run (a JSON file)
 };
 
 // Parses argv; on failure returns false with a message naming the bad option.

@@ -3,8 +3,8 @@
 
 #include "app/hideseek/demo_scene.h"
 #include "engine/core/scene.h"
-#include "gameplay/game_scene.h"
-#include "screens/loader_scene.h"
+#include "scenes/game_scene.h"
+#include "scenes/loader_scene.h"
 
 namespace hideseek {
 

@@ -19,6 +19,9 @@ constexpr int kMaxStraight = 64;
 // An agent this close to the end of its path (with stopping distance 0) is put on it: the
 // crowd slows agents down near the end and would only creep closer.
 constexpr float kArriveTolerance = 0.05f;
+// An arrived or holding agent pushed this far beyond where it stood (by another agent) walks
+// back: arrival holds only while the agent is there.
+constexpr float kRejoinDistance = 0.1f;
 const float kPlaceExtents[3] = {1.0f, 2.0f, 1.0f};
 const float kDestinationExtents[3] = {5.0f, 5.0f, 5.0f};
 
@@ -57,6 +60,7 @@ struct NavCrowd::Agent {
   bool hasPath = false;
   bool arrived = false;   // put on its destination: remaining distance 0
   bool holding = false;   // within its stopping distance: stands, path kept
+  Vector3 arrivedAt;      // where it was put on arrival
   Vector3 destination;    // as asked
   mutable float remaining = 0;
   mutable bool remainingValid = false;
@@ -392,8 +396,16 @@ void NavCrowd::Update(float dt) {
   crowd_->update(dt, nullptr);
   for (Agent* a : order_) {
     a->remainingValid = false;
-    if (!a->hasPath || a->arrived) continue;
+    if (!a->hasPath) continue;
     dtCrowdAgent* ag = crowd_->getEditableAgent(a->idx);
+    if (a->arrived) {
+      if (Vector2::Distance({ag->npos[0], ag->npos[2]}, {a->arrivedAt.x, a->arrivedAt.z}) > kRejoinDistance) {
+        Vector3 dest = a->destination;
+        a->hasPath = a->arrived = false;  // plans afresh from where it was pushed to
+        SetDestination(a->id, dest);
+      }
+      continue;
+    }
     // The crowd's corners (up to four, from before this step's move) end the path when the
     // last one is flagged so; their length is then the remaining distance, near enough to
     // decide arrival without a path query per agent and frame.
@@ -410,6 +422,9 @@ void NavCrowd::Update(float dt) {
       if (!a->holding && left <= a->params.stoppingDistance) {
         a->holding = true;
         ApplyParams(*a);
+      } else if (a->holding && left > a->params.stoppingDistance + kRejoinDistance) {
+        a->holding = false;  // pushed back out of its stopping distance: goes on
+        ApplyParams(*a);
       }
       continue;
     }
@@ -423,6 +438,7 @@ void NavCrowd::Update(float dt) {
       dtVset(ag->vel, 0, 0, 0);
       crowd_->resetMoveTarget(a->idx);
       a->arrived = true;
+      a->arrivedAt = V(ag->npos);
     }
   }
 }

@@ -4,8 +4,8 @@
 //
 // The marker is a UI object given in `marker`, or one made on first need under the top root
 // canvas (an image of `markerSprite`). Its rotation points at the target (0 degrees: to the right).
-// Screen positions come from UISystem::WorldToScreen (the main camera's once the camera module sets
-// it); a point behind the camera is mirrored through the screen centre, as the original does.
+// Screen positions come from UISystem::WorldToScreen (a function set on it, else the main camera's,
+// else a top-down view); a point behind the camera is mirrored through the screen centre, as the original does.
 #pragma once
 #include <string>
 

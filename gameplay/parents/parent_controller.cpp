@@ -20,8 +20,7 @@
 #include "gameplay/game_controller1.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/master_level.h"
-#include "screens/game_play_ui.h"
-#include "screens/ui_manager.h"
+#include "gameplay/ui_port.h"
 
 using namespace engine;
 
@@ -245,8 +244,7 @@ void ParentController::OnTriggerStay(Collider* other) {
     Debug::LogError("Play timeline");
     if (catchCutScene) catchCutScene->Play();
     waitTimeToCatch = 0.0f;
-    if (UIManager::Ins && UIManager::Ins->gameplayPanel && UIManager::Ins->gameplayPanel->BoostGroup)
-      UIManager::Ins->gameplayPanel->BoostGroup->SetActive(false);
+    if (UIPort::Ins) UIPort::Ins->HideBoostGroup();
   } else {
     waitTimeToCatch += 1.0f;
   }

@@ -23,7 +23,7 @@
 #include "engine/ui/text.h"
 #include "gameplay/character.h"
 #include "gameplay/game_controller1.h"
-#include "gameplay/game_scene.h"
+#include "scenes/game_scene.h"
 #include "screens/choose_role_panel.h"
 #include "screens/daily_reward_manager.h"
 #include "screens/main_menu_panel.h"

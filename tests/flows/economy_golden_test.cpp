@@ -19,7 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
-#include "gameplay/game_scene.h"
+#include "scenes/game_scene.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "support/golden.h"

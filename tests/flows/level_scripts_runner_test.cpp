@@ -32,9 +32,9 @@ std::string Replay(const std::string& script, int frames) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   int code = -1;
-  // The first-play time is the clock's; pinned so that it is not written.
+  // The first-play time and the first-start date are the clock's; pinned so that they are not written.
   std::string out = Run("--headless --seed 7 --frames " + std::to_string(frames) + " --trace - --data-dir " + dir +
-                            " --pref FirstTimePlay=float:1 --script " + HS_SOURCE_DIR + "/tests/flows/scripts/" + script,
+                            " --pref FirstTimePlay=float:1 --pref 'DateInitialized=string:01/01/2026 00:00:00' --script " + HS_SOURCE_DIR + "/tests/flows/scripts/" + script,
                         &code);
   EXPECT_EQ(code, 0) << script;
   return out;

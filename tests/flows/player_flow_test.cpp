@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -15,15 +16,14 @@
 #include "engine/physics/colliders.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/floating_joystick.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/character.h"
 #include "gameplay/game_controller1.h"
-#include "gameplay/game_scene.h"
 #include "gameplay/parents/parent_controller.h"
 #include "gameplay/player_rig.h"
-#include "engine/audio/audio_source.h"
-#include "screens/sfx_script.h"
-#include "screens/ui_controller.h"
+#include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
+#include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
 
 using namespace engine;

@@ -9,8 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/graphic.h"
+#include "scenes/loader_scene.h"
 #include "screens/load_opening.h"
-#include "screens/loader_scene.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/helper.h"
 #include "screens/setting_panel.h"
-#include "screens/sfx_script.h"
 #include "screens/ui_manager.h"
 
 using engine::Button;

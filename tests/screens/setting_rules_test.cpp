@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "gameplay/audio/sound_settings.h"
 #include "screens/setting_rules.h"
 
 using engine::PlayerPrefs;

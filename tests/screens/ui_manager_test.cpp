@@ -16,8 +16,8 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "gameplay/audio/sfx_script.h"
 #include "screens/main_menu_panel.h"
-#include "screens/sfx_script.h"
 #include "screens/ui_manager.h"
 #include "sdk/haptics/haptics.h"
 

@@ -1,6 +1,8 @@
 // Navigation agents as components on a map baked from its static colliders.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
@@ -22,8 +24,10 @@ struct NavAgentTest : ::testing::Test {
     wall->AddComponent<BoxCollider>()->SetSize({1, 2, 12});
     NavSystem::Get().BakeFromColliders(map);
   }
+  std::vector<Ref<GameObject>> made;
   NavMeshAgent* Agent(Vector3 at) {
     auto* g = GameObject::Create("agent");
+    made.emplace_back(g);
     g->transform()->SetPosition(at);
     return g->AddComponent<NavMeshAgent>();
   }
@@ -84,4 +88,51 @@ TEST_F(NavAgentTest, RePlanningEveryFrameStillArrives) {
     engine.Frame(1 / 60.0f);
   }
   EXPECT_NEAR(a->transform()->position().z, -8.0f, 0.3f);
+}
+
+TEST_F(NavAgentTest, AnAgentPushedOffItsGoalAfterArrivalWalksBack) {
+  // Arrival is not for good: pushed off the spot where it stood, an agent reads a distance again
+  // and walks back, to its goal or to its stopping distance.
+  struct Case {
+    const char* how;
+    std::function<void(NavAgentTest&, NavMeshAgent*)> push;
+  };
+  const Case cases[] = {
+      {"moved by game code", [](NavAgentTest&, NavMeshAgent* a) { a->transform()->SetPosition({-6, 0, -2}); }},
+      {"shoved by an agent walking through",
+       [](NavAgentTest& t, NavMeshAgent*) {
+         NavMeshAgent* b = t.Agent({-6, 0, -9});
+         b->SetObstacleAvoidanceType(ObstacleAvoidanceType::NoObstacleAvoidance);
+         b->SetSpeed(6);
+         b->SetDestination({-6, 0, 3});  // straight through the standing agent's spot
+       }},
+  };
+  auto flat = [](Vector3 p, Vector3 q) { return Vector2::Distance({p.x, p.z}, {q.x, q.z}); };
+  for (const Case& c : cases)
+    for (float stop : {0.0f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << c.how << ", stopping distance " << stop);
+      const Vector3 goal(-6, 0, -6);
+      NavMeshAgent* a = Agent({-6, 0, 6});
+      a->SetStoppingDistance(stop);
+      a->SetDestination(goal);
+      engine.RunSeconds(6.0f);
+      ASSERT_LE(a->remainingDistance(), stop);
+      Vector3 stood = a->transform()->position();
+      c.push(*this, a);
+      float furthest = 0, offRemaining = 0;
+      for (int i = 0; i < 180; ++i) {
+        engine.Frame(1 / 60.0f);
+        float off = flat(a->transform()->position(), stood);
+        if (off > furthest) { furthest = off; offRemaining = a->remainingDistance(); }
+      }
+      ASSERT_GT(furthest, 0.5f) << "the push did not move it";
+      EXPECT_GT(offRemaining, stop + 0.3f) << "read arrived while " << furthest << " m off its spot";
+      engine.RunSeconds(4.0f);
+      EXPECT_LT(flat(a->transform()->position(), goal), stop + 0.1f);
+      EXPECT_LE(a->remainingDistance(), stop);
+      for (auto& g : made)
+        if (g) Object::Destroy(g.get());
+      made.clear();
+      engine.Frame(1 / 60.0f);
+    }
 }

@@ -1,5 +1,5 @@
 // The loader scene's objects.
-#include "screens/loader_scene.h"
+#include "scenes/loader_scene.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 // The economy screens' UI builders.
-#include "screens/economy_ui/ui_kit.h"
+#include "scenes/economy_ui/ui_kit.h"
 
 #include <memory>
 

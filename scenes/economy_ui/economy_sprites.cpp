@@ -1,6 +1,6 @@
 // Item icons take their colour from a word of their name ("diaper_blue" is blue) and their
 // letter from the item ("weapon_katana" shows K).
-#include "screens/economy_ui/economy_sprites.h"
+#include "scenes/economy_ui/economy_sprites.h"
 
 #include <cctype>
 #include <string>

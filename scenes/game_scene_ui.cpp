@@ -1,15 +1,15 @@
 // The game scene's canvas. Each panel starts as the menu before play shows it: the menu on top of
 // the level, everything else hidden until a button or the level's start shows it.
-#include "screens/game_scene_ui.h"
+#include "scenes/game_scene_ui.h"
 
 #include <memory>
 #include <string>
 
 #include "engine/art/sprite_art.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/templates.h"
 #include "engine/ui/canvas.h"
-#include "engine/audio/audio_clip.h"
 #include "engine/ui/floating_joystick.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
@@ -17,14 +17,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/hide_spots.h"
 #include "screens/choose_role_panel.h"
-#include "screens/economy_ui/economy_ui.h"
+#include "scenes/economy_ui/economy_ui.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "screens/setting_panel.h"
-#include "screens/sfx_script.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
 

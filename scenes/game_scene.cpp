@@ -1,7 +1,7 @@
 // "GameScene": one level attempt. Objects are created in the order their creation steps must run:
 // the profile first (the controller reads it when it is created), then the services and pools,
 // the cameras, the player, the UI hub, the level set-up and the controller.
-#include "gameplay/game_scene.h"
+#include "scenes/game_scene.h"
 
 #include "engine/anim/animator.h"
 #include "engine/anim/controller.h"
@@ -18,6 +18,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "gameplay/audio/sfx_script.h"
 #include "gameplay/character.h"
 #include "gameplay/cut_scene_rig.h"
 #include "gameplay/data/game_data.h"
@@ -30,14 +31,18 @@
 #include "gameplay/player_rig.h"
 #include "gameplay/templates/game_templates.h"
 #include "gameplay/templates/shapes.h"
+#include "scenes/game_scene_ui.h"
 #include "screens/game_play_ui.h"
-#include "screens/game_scene_ui.h"
 #include "screens/main_menu_panel.h"
-#include "screens/sfx_script.h"
 #include "screens/templates/ui_templates.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "services/ads_controller.h"
+#include "services/app_open_ad_manager.h"
+#include "services/firebase_remote_config.h"
 #include "services/firebase_analytics_controller.h"
+#include "services/game_port.h"
+#include "services/ironsource_ads_controller.h"
 
 using namespace engine;
 
@@ -62,6 +67,15 @@ void RegisterContent() {
     if (!AudioClip::Find(s.name)) AudioClip::Register(AudioClip::CreateSilent(s.name, s.seconds));
 }
 
+// The services' view of this scene: the level index of its controller and the hub's consent panel.
+class SceneGamePort : public GamePort {
+ public:
+  int level() const override { return GameController1::Ins ? GameController1::Ins->level : 0; }
+  void ShowGdprPanel(bool on) override {
+    if (UIManager::Ins && UIManager::Ins->gdprPanel) UIManager::Ins->gdprPanel->SetActive(on);
+  }
+};
+
 GameObject* Child(const std::string& name, GameObject* parent, bool active = true) {
   GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
   g->SetActive(active);
@@ -84,6 +98,20 @@ VirtualCamera* MakeCamera(const std::string& name, int priority, Vector3 offset,
   return cam;
 }
 
+// The ad service: facade and mediation binding on one object that the first load keeps for the
+// process; the copies later loads make destroy themselves.
+void BuildAdService() {
+  GameObject* ads = GameObject::Create("AdsController");
+  auto* binding = ads->AddComponent<IronsourceAdsController>();
+  ads->AddComponent<AdsController>()->ironsourceAds = binding;
+  GameObject* launcher = GameObject::Create("AppOpenAdLauncher");
+  launcher->SetActive(false);
+  launcher->AddComponent<AppOpenAdLauncher>()->keepAlive = true;
+  launcher->SetActive(true);
+  // A fetch per life of the scene, as each level attempt starts.
+  GameObject::Create("FireBaseRemoteConfig")->AddComponent<FireBaseRemoteConfig>();
+}
+
 }  // namespace
 
 void BuildGameScene() {
@@ -91,8 +119,11 @@ void BuildGameScene() {
   const SceneAssets& assets = SceneAssets::Get();
   const GameSceneData& data = assets.scene;
 
+  static SceneGamePort gamePort;
+  GamePort::Set(&gamePort);
   GameObject::Create("Helper")->AddComponent<Helper>();
   GameObject::Create("FirebaseAnalytics")->AddComponent<FirebaseAnalyticsController>();
+  BuildAdService();
 
   GameObject* music = GameObject::Create("BgMusic");
   auto* musicSource = music->AddComponent<AudioSource>();

@@ -8,9 +8,9 @@
 #include "engine/ui/text.h"
 #include "gameplay/data/game_data.h"
 #include "screens/choose_role_panel.h"
-#include "screens/economy_ui/economy_sprites.h"
-#include "screens/economy_ui/economy_ui.h"
-#include "screens/economy_ui/ui_kit.h"
+#include "scenes/economy_ui/economy_sprites.h"
+#include "scenes/economy_ui/economy_ui.h"
+#include "scenes/economy_ui/ui_kit.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 

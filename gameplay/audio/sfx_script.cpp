@@ -1,17 +1,16 @@
 // Sound sources and their stored mutes. A second effect player or music holder in the same scene
 // removes itself.
-#include "screens/sfx_script.h"
+#include "gameplay/audio/sfx_script.h"
 
 #include "engine/art/sound_art.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "screens/setting_panel.h"
-#include "screens/ui_manager.h"
 #include "engine/core/random.h"
+#include "gameplay/audio/sound_settings.h"
 #include "gameplay/game_controller1.h"
-#include "sdk/haptics/haptics.h"
 #include "gameplay/helper.h"
-#include "screens/setting_rules.h"
+#include "gameplay/ui_port.h"
+#include "sdk/haptics/haptics.h"
 
 using namespace engine;
 
@@ -98,31 +97,23 @@ void AudioManager::Start() {
   SFXLoad();
 }
 
-namespace {
-SettingPanel* Settings() { return UIManager::Ins ? UIManager::Ins->settingPanel.get() : nullptr; }
-void ToTop(const Ref<Button>& b) {
-  if (b) b->transform()->SetAsLastSibling();
-}
-}  // namespace
 
 void AudioManager::Load() {
   mute = Helper::Ins && Helper::Ins->GetMusicMute() == 1;
   AudioSource* music = BgScript::ins ? BgScript::ins->Audio.get() : nullptr;
-  SettingPanel* settings = Settings();
   if (mute) {
     if (music) music->Pause();
     Debug::Log("Mute");
-    if (settings) ToTop(settings->musicOffBtn);
   } else {
     if (music) music->Play();
-    if (settings) ToTop(settings->musicOnBtn);
   }
+  if (UIPort* ui = UIPort::Ins) ui->ShowMusicMute(mute);
 }
 
 void AudioManager::SFXLoad() {
   SFXmute = Helper::Ins && Helper::Ins->GetSoundMute() == 1;
   if (SfxScript::SFXins && SfxScript::SFXins->SFXAudio) SfxScript::SFXins->SFXAudio->mute = SFXmute;
-  if (SettingPanel* settings = Settings()) ToTop(SFXmute ? settings->soundOffBtn : settings->soundOnBtn);
+  if (UIPort* ui = UIPort::Ins) ui->ShowSoundMute(SFXmute);
 }
 
 // Whether the music plays decides, not the stored value: music paused by the tap to play but not

@@ -1,0 +1,98 @@
+// The remote-configuration start-up and the typed reads the ad facade makes.
+#include "services/firebase_remote_config.h"
+
+#include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+#include "services/ads_config.h"
+
+using engine::Debug;
+
+void FireBaseRemoteConfig::Start() {
+  engine::PlayerPrefs::SetInt("Data_Ready", 0);
+  engine::Ref<FireBaseRemoteConfig> self = this;
+  // The continuation runs on the SDK's worker thread: it only logs, sets the defaults and starts the
+  // fetch, whose own continuation comes back to the main thread (and to a live component only).
+  sdk::RemoteConfig::DefaultInstance().CheckAndFixDependenciesAsync().ContinueWith([self](const sdk::DependencyStatus& s) {
+    if (s == sdk::DependencyStatus::Available) {
+      sdk::RemoteConfig::DefaultInstance().SetDefaultsAsync({{"config_test_string", "default local string"},
+                                                             {"config_test_int", 1},
+                                                             {"config_test_float", 1.0},
+                                                             {"config_test_bool", false}});
+      Debug::Log("Remote config ready!");
+      Debug::Log("Fetching data...");
+      sdk::RemoteConfig::DefaultInstance().FetchAsync(engine::TimeSpan::Zero()).ContinueWithOnMainThread(
+          [self, s](const sdk::TaskResult& r) {
+            if (!self) return;
+            self->dependencyStatus = s;
+            self->FetchComplete(r);
+          });
+    } else {
+      Debug::LogError(std::string("Could not resolve all Firebase dependencies: ") + sdk::DependencyStatusName(s));
+      engine::MainThreadDispatcher::Post([self, s] {
+        if (self) self->dependencyStatus = s;
+      });
+    }
+  });
+}
+
+// On the main thread (the component's own calls; the start-up goes the same way from its worker).
+void FireBaseRemoteConfig::InitializeFirebase() {
+  sdk::RemoteConfig::DefaultInstance().SetDefaultsAsync({{"config_test_string", "default local string"},
+                                                         {"config_test_int", 1},
+                                                         {"config_test_float", 1.0},
+                                                         {"config_test_bool", false}});
+  Debug::Log("Remote config ready!");
+  FetchDataAsync();
+}
+
+engine::Task<sdk::TaskResult> FireBaseRemoteConfig::FetchDataAsync() {
+  Debug::Log("Fetching data...");
+  engine::Task<sdk::TaskResult> done;
+  engine::Ref<FireBaseRemoteConfig> self = this;
+  sdk::RemoteConfig::DefaultInstance().FetchAsync(engine::TimeSpan::Zero()).ContinueWithOnMainThread(
+      [self, done](const sdk::TaskResult& r) mutable {
+        if (self) self->FetchComplete(r);
+        done.SetResult(r);
+      });
+  return done;
+}
+
+void FireBaseRemoteConfig::FetchComplete(const sdk::TaskResult& fetchTask) {
+  sdk::RemoteConfig& config = sdk::RemoteConfig::DefaultInstance();
+  sdk::ConfigInfo info = config.Info();
+  if (fetchTask.IsCanceled()) {
+    Debug::Log("Fetch canceled.");
+  } else if (fetchTask.IsFaulted()) {
+    Debug::Log("Fetch encountered an error.");
+  } else if (info.lastFetchStatus == sdk::LastFetchStatus::Success) {
+    // Only a fetch that brought values counts as a success; a completed task that reports a
+    // failure or a throttle does not.
+    Debug::Log("Fetch completed successfully!");
+    engine::PlayerPrefs::SetInt("Data_Ready", 1);
+  }
+  switch (info.lastFetchStatus) {
+    case sdk::LastFetchStatus::Success:
+      config.ActivateAsync();
+      Debug::Log("Remote data loaded and ready (last fetch time " + info.fetchTime.ToString() + ").");
+      break;
+    case sdk::LastFetchStatus::Failure:
+      if (info.lastFetchFailureReason == sdk::FetchFailureReason::Throttled)
+        Debug::Log("Fetch throttled until " + info.throttledEndTime.ToString());
+      else if (info.lastFetchFailureReason == sdk::FetchFailureReason::Error)
+        Debug::Log("Fetch failed for unknown reason");
+      break;
+    case sdk::LastFetchStatus::Pending:
+      Debug::Log("Latest Fetch call still pending.");
+      break;
+  }
+}
+
+int64_t FireBaseRemoteConfig::GetLong(const std::string& key) {
+  sdk::ConfigValue v = sdk::RemoteConfig::DefaultInstance().GetValue(key);
+  int64_t fallback = RemoteDefaults::Long(key, 0);
+  if (v.Source == sdk::ValueSource::StaticValue) return fallback;
+  if (auto n = v.LongValue()) return *n;
+  Debug::LogError("Remote value \"" + key + "\" = \"" + v.StringValue + "\" is not a whole number; using " +
+                  std::to_string(fallback));
+  return fallback;
+}
