@@ -3,6 +3,7 @@
 
 #include "app/hideseek/demo_scene.h"
 #include "engine/core/scene.h"
+#include "samples/sample_scenes.h"
 #include "scenes/game_scene.h"
 #include "scenes/loader_scene.h"
 
@@ -12,6 +13,7 @@ void RegisterScenes() {
   engine::SceneManager::RegisterScene("Demo", BuildDemoScene);
   engine::SceneManager::RegisterScene(kLoaderScene, BuildLoaderScene);
   RegisterGameScene();
+  samples::RegisterSampleScenes();
 }
 
 // The loader waits a moment, then loads "GameScene" in the background.

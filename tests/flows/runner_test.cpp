@@ -99,3 +99,13 @@ TEST(Runner, BadInvocationsFailClearly) {
     EXPECT_EQ(RunGame(c.args), 2) << c.args;
   }
 }
+
+TEST(Runner, SampleScenesStartByNameHeadless) {
+  for (const char* scene : {"Main", "Distraction", "Crowd", "Baker"}) {
+    std::string out;
+    ASSERT_EQ(RunGame(std::string("--headless --scene ") + scene + " --frames 200 --trace - --data-dir " + Dir(), &out), 0)
+        << scene;
+    EXPECT_NE(out.find(std::string(R"("type":"scene","name":")") + scene + "\""), std::string::npos) << scene;
+    EXPECT_NE(out.find(R"("type":"exit","code":0)"), std::string::npos) << scene;
+  }
+}
