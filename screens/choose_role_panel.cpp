@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "engine/timeline/playable_director.h"
 #include "engine/ui/graphic.h"
@@ -95,6 +96,10 @@ void ChooseRoleButton::OnClickSelectRole() {
     auto mark = std::make_shared<bool>(false);
     AdsController::instance->ShowVideoAds([mark] { *mark = true; },
                                           [mark, item, kind] {
+                                            // The close comes during the intro, which runs on game
+                                            // time while the player, whose focus hook would give
+                                            // the time back, is hidden: the close gives it back.
+                                            Time::SetTimeScale(1.0f);
                                             if (!*mark) return;
                                             // Lent for this attempt: nothing is stored.
                                             if (GameController1::Ins) GameController1::Ins->ChangeWeapon(kind, item->id, true);

@@ -147,23 +147,19 @@ void Spin::AdsRotateNow() {
     Debug::LogError("Spin.AdsRotateNow: there is no ad service in the scene");
     return;
   }
-  // One request: its reward mark, and whether its close has come (a reward reported after the
-  // close must not lock the buttons the close has just released).
-  struct Request { bool earned = false; bool closed = false; };
-  auto request = std::make_shared<Request>();
+  auto mark = std::make_shared<bool>(false);
   Ref<Spin> self = this;
   AdsController::instance->ShowVideoAds(
-      [self, request] {
-        if (request->closed || !self) return;
+      [self, mark] {
+        if (!self) return;
         Interactable(self->ads, false);
         Interactable(self->free, false);
         Interactable(self->BackButton, false);
-        request->earned = true;
+        *mark = true;
       },
-      [self, request] {
-        request->closed = true;
+      [self, mark] {
         if (!self) return;
-        if (request->earned) {
+        if (*mark) {
           self->StartCoroutine(self->RotateWheel());
           self->PlayWheelSound();
           return;

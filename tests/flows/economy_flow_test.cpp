@@ -1,7 +1,7 @@
-// The economy screens of "GameScene" played through the pointer: the shop (buying with coins,
-// equipping, tabs, the item on the player in the next attempt), the stat upgrades, the spin wheel
-// (its turn, prize, milestones, the free-spin timer over an injected clock, closing mid-turn) and
-// the role choice's offers.
+// The economy screens of "GameScene" played through the pointer over a scripted ad network: the
+// shop (buying with coins, unlocking by videos, equipping, tabs, the item on the player in the next
+// attempt), the stat upgrades, the spin wheel (its turns, prize, milestones, the free-spin timer
+// over an injected clock, closing mid-turn) and the role choice (its offers, the lent weapon).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/net/http.h"
@@ -32,6 +33,7 @@
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
 #include "screens/upgarde_status_of_player.h"
+#include "sdk/mediation/mediation.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -46,17 +48,22 @@ struct EconomyFlow : ::testing::Test {
   ScopedClock scoped{clock};
   std::unique_ptr<Engine> engine;
   std::vector<json> trace;
+  std::shared_ptr<sdk::ScriptedMediation> ads;
 
   static void Listen(const json& line, void* self) { static_cast<EconomyFlow*>(self)->trace.push_back(line); }
 
   void SetUp() override {
     Debug::SetConsoleEnabled(false);
     PlayerPrefs::DeleteAll();
+    sdk::Mediation::Reset();
+    ads = sdk::Mediation::UseScripted();
+    ads->outcome = sdk::AdOutcome::Unavailable;
     HttpClient::SetOffline(true);
     Trace::SetListener(&Listen, this);
   }
   void TearDown() override {
     engine.reset();
+    sdk::Mediation::Reset();
     Trace::SetListener(nullptr, nullptr);
     HttpClient::SetOffline(false);
     PlayerPrefs::DeleteAll();
@@ -72,12 +79,18 @@ struct EconomyFlow : ::testing::Test {
     Random::InitState(seed);
     RegisterGameScene();
     ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    Frames(3);
+    Seconds(0.6f);  // the ad network starts
   }
   // The next attempt in the same process: the scene loads again.
   void Reload() {
     SceneManager::LoadScene("GameScene");
     Frames(3);
+  }
+  // What a closed video leaves: the application has its focus back, and the game runs again.
+  void AfterVideo() {
+    Frames(8);
+    engine->SendApplicationFocus(true);
+    Frames(2);
   }
   void Frames(int n) { engine->Run(n, kDt); }
   void Seconds(float s) { engine->RunSeconds(s, kDt); }
@@ -251,6 +264,59 @@ TEST_F(EconomyFlow, TabsSwitchThePageSetsAndASkinShowsOnThePlayerNextAttempt) {
   EXPECT_TRUE(player->Hats[3]->activeSelf()) << "hat id 11 is the fourth hat after eight diapers";
 }
 
+
+TEST_F(EconomyFlow, VideosUnlockACardAndAClosedVideoCountsNothing) {
+  ads->outcome = sdk::AdOutcome::Close;
+  Launch({{"Level", 1}});
+  OpenShop();
+  CharacterInfo* club = Card(shop()->WeaponPanel.get(), 2);
+  ASSERT_TRUE(club->watchAdsBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(club->buyBtn->gameObject()->activeSelf());
+  EXPECT_EQ(club->adsCountText->text, "0/3");
+  Click(club->watchAdsBtn.get());
+  AfterVideo();
+  EXPECT_EQ(ads->placements().back(), "Watch_RV_Take_Skin");
+  EXPECT_EQ(PlayerPrefs::GetInt("item2"), 0) << "a video closed early counts nothing";
+  EXPECT_EQ(club->adsCountText->text, "0/3");
+
+  ads->outcome = sdk::AdOutcome::Reward;
+  Click(club->watchAdsBtn.get());
+  AfterVideo();
+  EXPECT_EQ(club->adsCountText->text, "1/3");
+  EXPECT_EQ(PlayerPrefs::GetInt("item2"), 1);
+  EXPECT_TRUE(club->watchAdsBtn->gameObject()->activeSelf()) << "two videos to go in this scene life";
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponIndex"), 0);
+
+  // One key holds ownership and the count: the next build reads the 1 as owned.
+  Reload();
+  OpenShop();
+  club = Card(shop()->WeaponPanel.get(), 2);
+  EXPECT_FALSE(club->watchAdsBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(club->equipBtn->gameObject()->activeSelf());
+  Click(club->equipBtn.get());
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponIndex"), 2);
+  EXPECT_EQ(gc()->currentWeapon->id, 2);
+}
+
+TEST_F(EconomyFlow, TheLastVideoOfACardOwnsAndEquipsIt) {
+  ads->outcome = sdk::AdOutcome::Reward;
+  Launch({{"Level", 1}, {"item5", 2}});
+  OpenShop();
+  CharacterInfo* katana = Card(shop()->WeaponPanel.get(), 5);
+  EXPECT_EQ(katana->adsCountText->text, "2/4");
+  Click(katana->watchAdsBtn.get());
+  AfterVideo();
+  EXPECT_EQ(katana->adsCountText->text, "3/4");
+  Click(katana->watchAdsBtn.get());
+  AfterVideo();
+  EXPECT_EQ(PlayerPrefs::GetInt("item5"), 1);
+  EXPECT_TRUE(Equipped(katana));
+  EXPECT_FALSE(katana->watchAdsBtn->gameObject()->activeSelf());
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponIndex"), 5);
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponType"), 1);
+  EXPECT_EQ(gc()->currentWeapon->id, 5);
+}
+
 // ---- the stat upgrades ----
 
 TEST_F(EconomyFlow, TheFirstAffordableUpgradeCostsCoinsAndTheOthersThenAskForAVideo) {
@@ -303,6 +369,41 @@ TEST_F(EconomyFlow, BelowEveryPriceEveryUpgradeOffersTheVideo) {
   }
   EXPECT_EQ(Coins(), 100) << "coins are never charged for a video upgrade";
   EXPECT_EQ(hub()->updateTime, 0);
+}
+
+
+TEST_F(EconomyFlow, AfterTheCoinUpgradeAWatchedVideoUpgradesAnotherStat) {
+  ads->outcome = sdk::AdOutcome::Reward;
+  Launch({{"Level", 2}, {"Coin", 1000}});
+  Seconds(1.1f);
+  UpgardeStatusOfPlayer* speed = hub()->upgardeStatusOfPlayers[0].get();
+  UpgardeStatusOfPlayer* attack = hub()->upgardeStatusOfPlayers[2].get();
+  Click(attack);
+  EXPECT_EQ(Coins(), 750);
+  EXPECT_EQ(gc()->charactor->attackSpeed, 4.0f);
+  const float move = gc()->charactor->moveSpeed;
+  Click(speed);
+  EXPECT_EQ(ads->placements().back(), "UpgardeStatOfPlayerByAds");
+  AfterVideo();
+  EXPECT_FLOAT_EQ(gc()->charactor->moveSpeed, move * 1.5f);
+  EXPECT_EQ(Coins(), 750);
+  EXPECT_EQ(hub()->updateTime, 1) << "a video upgrade is not counted";
+  EXPECT_TRUE(speed->levelMaxBar->activeSelf());
+  EXPECT_FALSE(speed->adsBar->activeSelf());
+  EXPECT_FALSE(speed->GetComponent<Button>()->interactable);
+  EXPECT_GT(gc()->LastTimeAds, 0.0f) << "the video sets the interstitial pacing clock";
+  EXPECT_TRUE(hub()->statsPanel->eff[0]->activeSelf());
+
+  // A video closed early upgrades nothing.
+  ads->outcome = sdk::AdOutcome::Close;
+  UpgardeStatusOfPlayer* size = hub()->upgardeStatusOfPlayers[0].get();
+  ASSERT_EQ(size->statName, "Size");
+  const Vector3 scale = gc()->player->transform()->localScale();
+  Click(size);
+  AfterVideo();
+  EXPECT_EQ(gc()->player->transform()->localScale(), scale);
+  EXPECT_TRUE(size->adsBar->activeSelf());
+  EXPECT_TRUE(size->GetComponent<Button>()->interactable);
 }
 
 // ---- the spin wheel ----
@@ -385,6 +486,46 @@ TEST_F(EconomyFlow, FreeSpinTimerAcrossZonesDaylightSavingAndTheClockGoingBack) 
   Frames(1);
   EXPECT_EQ(w->dailyRewardText->text, "FREE SPIN");
   EXPECT_TRUE(w->free->interactable);
+}
+
+TEST_F(EconomyFlow, AVideoTurnAfterItsRewardAndAClosedVideoReleasesTheButtons) {
+  ads->outcome = sdk::AdOutcome::Close;
+  Launch({{"Level", 1}});
+  Click(menu()->spinButton.get());
+  Spin* w = wheel();
+  Click(w->free.get());
+  Seconds(6.0f);
+  ASSERT_FALSE(w->isRotate);
+  Click(w->ads.get());
+  EXPECT_EQ(ads->placements().back(), "Spin");
+  Frames(8);
+  EXPECT_EQ(Time::timeScale(), 1.0f) << "the no-reward path gives the time back";
+  EXPECT_FALSE(w->isRotate);
+  EXPECT_TRUE(w->ads->interactable);
+  EXPECT_TRUE(w->BackButton->interactable);
+  EXPECT_FALSE(w->free->interactable) << "no free spin is due";
+  EXPECT_EQ(PlayerPrefs::GetInt("latestRewardBarPercent"), 1);
+
+  ads->outcome = sdk::AdOutcome::Late;  // the reward comes after the close: it grants nothing
+  Click(w->ads.get());
+  Frames(12);
+  AfterVideo();
+  EXPECT_FALSE(w->isRotate);
+  EXPECT_TRUE(w->ads->interactable) << "a late reward leaves the wheel usable";
+  EXPECT_TRUE(w->BackButton->interactable);
+
+  ads->outcome = sdk::AdOutcome::Reward;
+  const int sounds = Sounds("SpinWheels");
+  Click(w->ads.get());
+  Frames(8);
+  EXPECT_TRUE(w->isRotate);
+  EXPECT_FALSE(w->BackButton->interactable);
+  EXPECT_EQ(Sounds("SpinWheels"), sounds + 1);
+  AfterVideo();
+  Seconds(6.0f);
+  EXPECT_FALSE(w->isRotate);
+  EXPECT_EQ(PlayerPrefs::GetInt("latestRewardBarPercent"), 2);
+  EXPECT_TRUE(w->BackButton->interactable);
 }
 
 TEST_F(EconomyFlow, MilestonesAtThreeEightAndTwenty) {
@@ -518,6 +659,51 @@ TEST_F(EconomyFlow, RoleChoiceOffersUnownedWeaponsInCatalogueOrder) {
   EXPECT_TRUE(gc()->TimeLine->activeSelf());
   EXPECT_EQ(gc()->currentWeapon->id, 0);
   EXPECT_FALSE(role->RoleButton[0]->SelectRoleBtn->interactable);
+}
+
+TEST_F(EconomyFlow, AWatchedRoleVideoLendsTheWeaponForOneAttempt) {
+  ads->outcome = sdk::AdOutcome::Reward;
+  Launch({{"Level", 2}});
+  Click(menu()->taptoPlay.get());
+  auto* role = menu()->chooseRole->GetComponent<ChooseRolePanel>();
+  ASSERT_EQ(role->ItemUnOwend[2]->id, 3);
+  Click(role->RoleButton[2].get());
+  EXPECT_EQ(ads->placements().back(), "Choose_Role");
+  EXPECT_FALSE(menu()->chooseRole->activeSelf()) << "the level starts without waiting for the video";
+  EXPECT_TRUE(gc()->TimeLine->activeSelf());
+  AfterVideo();
+  ASSERT_NE(gc()->currentWeapon, nullptr);
+  EXPECT_EQ(gc()->currentWeapon->id, 3) << "the lent weapon is in the hand";
+  EXPECT_EQ(gc()->Weapon->name.rfind("Weapon_Axe", 0), 0u) << gc()->Weapon->name;
+  EXPECT_EQ(PlayerPrefs::GetInt("item3"), 0) << "lent, not owned";
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponIndex"), 0);
+  // The player is hidden under the intro, so its focus hook cannot give the time back: the
+  // closed action does, or the intro would stand still for good.
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  Seconds(6.5f);
+  EXPECT_EQ(gc()->GameStage, GameStage::InGame) << "the intro and the 3-2-1 run on";
+  EXPECT_EQ(gc()->currentWeapon->id, 3);
+
+  // The next attempt is back on the owned weapon, and the lent one is offered again.
+  Reload();
+  EXPECT_EQ(gc()->currentWeapon->id, 0);
+  Click(menu()->taptoPlay.get());
+  role = menu()->chooseRole->GetComponent<ChooseRolePanel>();
+  EXPECT_EQ(role->ItemUnOwend[2]->id, 3);
+}
+
+TEST_F(EconomyFlow, AClosedRoleVideoKeepsTheWeaponInTheHand) {
+  ads->outcome = sdk::AdOutcome::Close;
+  Launch({{"Level", 2}});
+  Click(menu()->taptoPlay.get());
+  auto* role = menu()->chooseRole->GetComponent<ChooseRolePanel>();
+  Click(role->RoleButton[0].get());
+  AfterVideo();
+  EXPECT_EQ(gc()->currentWeapon->id, 0);
+  EXPECT_FALSE(menu()->chooseRole->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  Seconds(6.5f);
+  EXPECT_EQ(gc()->GameStage, GameStage::InGame);
 }
 
 TEST_F(EconomyFlow, FewerOffersHideButtonsAndAllOwnedShowsTheWeaponInTheHand) {
