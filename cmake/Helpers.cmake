@@ -62,8 +62,12 @@ function(hs_test_dir name dir)
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     HS_SOURCE_DIR="${PROJECT_SOURCE_DIR}" HS_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # One label: the library (test_gameplay: "gameplay") or the engine's module (test_engine_core:
+  # "engine/core"); `ctest -L` takes a pattern, so `-L engine` runs every module's tests.
+  string(REGEX REPLACE "^test_" "" label ${name})
+  string(REGEX REPLACE "^engine_" "engine/" label ${label})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "HS_SOURCE_DIR=${PROJECT_SOURCE_DIR};SDL_AUDIODRIVER=dummy")
+    PROPERTIES LABELS ${label} ENVIRONMENT "HS_SOURCE_DIR=${PROJECT_SOURCE_DIR};SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # hs_bench(<name> <libs>...) : a Google Benchmark program from bench/<name>.cpp, next to the game.

@@ -146,6 +146,9 @@ void GameController1::GameOver() {
   if (masterLevel)
     for (auto& prop : masterLevel->targetList)
       if (prop && prop->arrow) prop->arrow->SetEnabled(false);
+  // A hard level's timer stops with play, so it cannot lose the level a second time behind the
+  // game-over screen; a revive lets it run on.
+  if (uiManger) uiManger->StopLevelTimer();
   if (uiManger) StartCoroutine(uiManger->GameOverSceen());
 }
 

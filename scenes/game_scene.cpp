@@ -32,6 +32,7 @@
 #include "gameplay/templates/game_templates.h"
 #include "gameplay/templates/shapes.h"
 #include "scenes/game_scene_ui.h"
+#include "scenes/reward_screens_ui.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "screens/templates/ui_templates.h"
@@ -193,6 +194,7 @@ void BuildGameScene() {
   BuildCutScenes(gc, data.player.position, mainCamera->transform());
   gc->player = character->gameObject();
   gc->charactor = character;
+  BuildCartonBox(gc, character);
   gc->destroyTree = destroyTree;
   gc->coinGroup = coinGroup;
   gc->babyPool = babyPool;

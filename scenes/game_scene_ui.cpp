@@ -24,6 +24,7 @@
 #include "scenes/economy_ui/economy_ui.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
+#include "scenes/reward_screens_ui.h"
 #include "screens/setting_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
@@ -232,7 +233,9 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   hud->CoutDownPanel = countdown->gameObject();
   hud->TargetText = Label("TargetText", countdown, {0.5f, 0.6f}, {1000, 120}, {}, 64);
   hud->StartIn3s = Label("StartIn3s", countdown, {0.5f, 0.5f}, {900, 140}, {}, 96);
-  hud->BoostGroup = At("BoostGroup", hudRect, {0.5f, 0}, {900, 200}, {0, 160})->gameObject();
+  RectTransform* boostGroup = At("BoostGroup", hudRect, {0.5f, 0}, {900, 200}, {0, 160});
+  hud->BoostGroup = boostGroup->gameObject();
+  BuildBoosters(hud, boostGroup);
   RectTransform* holder = At("TargetHolder", hudRect, {0.5f, 1}, {900, 140}, {0, -200}, false);
   CenteredRow(holder);
   hud->TargetHolder = holder->gameObject();
@@ -260,24 +263,6 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   return hud;
 }
 
-// Stand-ins of the end screens: their rewards come later; each has its way on.
-void BuildEndScreens(Transform* canvas, UIManager* hub) {
-  RectTransform* win = nullptr;
-  RectTransform* winBox = Dialog("GameWin", canvas, {900, 800}, "LEVEL COMPLETE", &win);
-  MakeButton("Next", winBox, {0.5f, 0}, {520, 150}, {0, 140}, kPlay, "NEXT")->onClick.AddListener([] {
-    if (GameController1::Ins) GameController1::Ins->RetryLevel();
-  });
-  hub->gameWinPanel = win->gameObject()->AddComponent<GameWinPanel>();
-  hub->gameWinUI = win->gameObject();
-  RectTransform* over = nullptr;
-  RectTransform* overBox = Dialog("GameOver", canvas, {900, 800}, "CAUGHT!", &over);
-  MakeButton("Retry", overBox, {0.5f, 0}, {520, 150}, {0, 140}, kBlue, "RETRY")->onClick.AddListener([] {
-    if (GameController1::Ins) GameController1::Ins->RetryLevel();
-  });
-  hub->gameOverPanel = over->gameObject()->AddComponent<GameOverPanel>();
-  hub->gameOverUI = over->gameObject();
-}
-
 }  // namespace
 
 UIManager* BuildGameSceneUi() {
@@ -302,7 +287,9 @@ UIManager* BuildGameSceneUi() {
   hub->coinText = Label("CoinText", coins, {0.5f, 0.5f}, {220, 90}, {40, 0}, 56, "0");
   hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 0}, {60, 60}, {30, 30}, Color(0, 0, 0, 0), "");
 
-  BuildEndScreens(canvas, hub);
+  BuildWinScreen(canvas, hub);
+  BuildRankList(canvas, hub);
+  BuildGameOverScreen(canvas, hub);
   BuildStats(hub, mm);
   // Over the end screens, whose rewards burst from them too.
   RectTransform* coinPoolRect = Panel("CoinPool", canvas, false);

@@ -90,11 +90,13 @@ Routine GamePlayUI::waitToCheck() {
   if (MasterLevel::Ins) MasterLevel::Ins->CheckLeftTarget();
 }
 
-Routine GamePlayUI::StarCountDown(int Time) {
+Routine GamePlayUI::StarCountDown(int Time) { return RunLevelTimer(Time, static_cast<float>(Time)); }
+
+Routine GamePlayUI::RunLevelTimer(int Time, float from) {
   Ref<GamePlayUI> self = this;
-  if (TimeLeftImage) TimeLeftImage->fillAmount = 1.0f;
-  if (kim) kim->SetLocalRotation(Quaternion::identity());
-  timer1 = static_cast<float>(Time);
+  if (TimeLeftImage) TimeLeftImage->fillAmount = LevelTimerFill(from, Time);
+  if (kim) kim->SetLocalEulerAngles(Vector3(0, 0, LevelTimerHandAngle(from, Time)));
+  timer1 = from;
   for (;;) {
     if (!(timer1 >= 0.0f)) {
       GameController1* gc = GameController1::Ins.get();
@@ -116,10 +118,27 @@ Routine GamePlayUI::StarCountDown(int Time) {
   }
 }
 
-void GamePlayUI::StartLevelTimer(Behaviour* owner, int Time) {
-  if (owner) levelTimer = owner->StartCoroutine(StarCountDown(Time));
+void GamePlayUI::StartTimer(Behaviour* owner, int Time, float from) {
+  StopLevelTimer();
+  timerLimit = Time;
+  timerStopped = false;
+  if (owner) levelTimer = owner->StartCoroutine(RunLevelTimer(Time, from));
 }
 
+void GamePlayUI::StartLevelTimer(Behaviour* owner, int Time) { StartTimer(owner, Time, static_cast<float>(Time)); }
+
 void GamePlayUI::StopLevelTimer() {
-  if (auto s = levelTimer.state()) Engine::Current().StopRoutine(s);
+  if (auto s = levelTimer.state()) {
+    // A timer that ends the level itself has nothing left to run on.
+    if (levelTimer.IsRunning() && timer1 >= 0.0f) timerStopped = true;
+    Engine::Current().StopRoutine(s);
+  }
+  levelTimer = {};
 }
+
+void GamePlayUI::ResumeLevelTimer(Behaviour* owner) {
+  if (!timerStopped) return;
+  StartTimer(owner, timerLimit, timer1);
+}
+
+void GamePlayUI::MoreTime() { StartTimer(this, 30, 30.0f); }

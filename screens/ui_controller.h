@@ -14,18 +14,6 @@ class UIController : public engine::Behaviour {
   void _SetActive(bool _isOn) { gameObject()->SetActive(_isOn); }
 };
 
-// The win screen; `winBoss` is set by the UI hub when it shows it.
-class GameWinPanel : public UIController {
-  HS_COMPONENT(GameWinPanel, UIController)
-
- public:
-  bool winBoss = false;
-};
-
-class GameOverPanel : public UIController {
-  HS_COMPONENT(GameOverPanel, UIController)
-};
-
 // The upgrades panel, shown from the second level on: one effect object per stat.
 class StatsPlayer : public UIController {
   HS_COMPONENT(StatsPlayer, UIController)

@@ -24,7 +24,10 @@
 #include "gameplay/master_level.h"
 #include "screens/choose_role_panel.h"
 #include "screens/countdown_text.h"
+#include "screens/game_over_panel.h"
 #include "screens/game_play_ui.h"
+#include "screens/game_win_panel.h"
+#include "screens/rank_controller.h"
 #include "screens/helper_func.h"
 #include "screens/main_menu_panel.h"
 #include "screens/setting_panel.h"
@@ -188,6 +191,7 @@ Routine UIManager::StartingIn3() {
     if (!self || !gc) co_return;
   }
   hud = self->gameplayPanel.get();
+  if (hud) hud->activeBooster();
   if (gc->TimeLine) gc->TimeLine->SetActive(false);
   Character* player = gc->charactor.get();
   if (player && player->hitSight) player->hitSight->SetActive(true);

@@ -25,6 +25,7 @@ class SettingPanel;
 class SkinPanelManager;
 class GameWinPanel;
 class GameOverPanel;
+class RankController;
 class MainMenuPanel;
 class StatsPlayer;
 class GamePlayUI;
@@ -56,6 +57,7 @@ class UIManager : public UIPort {
   engine::Ref<GameWinPanel> gameWinPanel;
   engine::Ref<GameOverPanel> gameOverPanel;
   engine::Ref<engine::GameObject> gameWinUI;   // the win screen's object
+  engine::Ref<RankController> rankController;  // the rank list the win screen opens
   engine::Ref<MainMenuPanel> mainMenuPanel;
   engine::Ref<StatsPlayer> statsPanel;
   engine::Ref<GamePlayUI> gameplayPanel;
@@ -107,6 +109,8 @@ class UIManager : public UIPort {
   engine::Routine GameOverSceen() override;
   void ReviceUI() override;
   void GameWinUIHandle(bool winBoss) override;
+  // Shows the button of booster `index`.
+  void TutBoost(int index);
   // Restarts the `temp` effect by switching it off and on.
   void OffOnUIFx();
   // With no enemy left, the player alive and the level not over: the level is won.

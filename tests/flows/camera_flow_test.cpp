@@ -16,31 +16,17 @@
 #include "screens/game_play_ui.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "support/game_scene_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct CameraFlow : ::testing::Test {
-  std::unique_ptr<Engine> engine;
-
+struct CameraFlow : testing_support::GameSceneFlowTest {
   void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
-    PlayerPrefs::SetInt("Level", 3);
-    engine = std::make_unique<Engine>();
-    Random::InitState(4);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    engine->Run(2, kDt);
+    GameSceneFlowTest::SetUp();
+    LaunchLevel(3, 4, 2);
   }
-  void TearDown() override {
-    engine.reset();
-    Debug::SetConsoleEnabled(true);
-  }
-  GameController1* gc() const { return GameController1::Ins.get(); }
   VirtualCamera* Live() const {
     Camera* cam = Camera::main();
     CameraBrain* brain = cam ? cam->GetComponent<CameraBrain>() : nullptr;

@@ -26,41 +26,18 @@
 #include "screens/game_play_ui.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "support/game_scene_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct CoinHideFlow : ::testing::Test {
-  std::unique_ptr<Engine> engine;
-
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
+struct CoinHideFlow : testing_support::GameSceneFlowTest {
+  // The level in play.
+  void Start(int level) {
+    LaunchLevel(level, 9, 3);
+    Play();
   }
-  void TearDown() override {
-    engine.reset();
-    Debug::SetConsoleEnabled(true);
-  }
-  void Launch(int level) {
-    engine.reset();
-    PlayerPrefs::SetInt("Level", level);
-    engine = std::make_unique<Engine>();
-    Random::InitState(9);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    engine->Run(3, kDt);
-    hub()->gameplayPanel->_SetActive(true);
-    gc()->DoneSelectRole();
-    engine->RunSeconds(3.1f, kDt);
-    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-  }
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  MasterLevel* master() const { return MasterLevel::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
-  Character* player() const { return gc()->charactor.get(); }
   void PutPlayer(Vector3 at) { player()->transform()->SetPosition(at); }
   // A side prop broken where it stands, as a swing would break it, with the player away.
   DestroyableObjectScript* BreakSideProp() {
@@ -85,7 +62,7 @@ TEST_F(CoinHideFlow, WalkingIntoARevealedCoinPaysTenWithItsEffect) {
   for (Case c : {Case{3, 10, 10}, Case{7, 0, 10}}) {  // a normal level and a bonus level
     SCOPED_TRACE(c.level);
     PlayerPrefs::DeleteAll();
-    Launch(c.level);
+    Start(c.level);
     PutPlayer({-15, 0, -17});
     engine->Run(2, kDt);
     const int before = PlayerPrefs::GetInt("Coin", 0);
@@ -111,7 +88,7 @@ TEST_F(CoinHideFlow, WalkingIntoARevealedCoinPaysTenWithItsEffect) {
 }
 
 TEST_F(CoinHideFlow, NextToAHideableObjectTheHideButtonShowsOverIt) {
-  Launch(3);
+  Start(3);
   LevelManager* lm = master()->currentLevelManager.get();
   std::vector<itemHideAble*> items = lm->gameObject()->GetComponentsInChildren<itemHideAble>();
   ASSERT_FALSE(items.empty());

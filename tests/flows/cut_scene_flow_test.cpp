@@ -22,43 +22,20 @@
 #include "screens/game_play_ui.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "support/game_scene_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct CutSceneFlow : ::testing::Test {
-  std::unique_ptr<Engine> engine;
-
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
-  }
-  void TearDown() override {
-    engine.reset();
-    Debug::SetConsoleEnabled(true);
-  }
-  void Launch(int level) {
-    engine.reset();  // one engine at a time
-    PlayerPrefs::SetInt("Level", level);
-    engine = std::make_unique<Engine>();
-    Random::InitState(3);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    engine->Frame(kDt);
-  }
+struct CutSceneFlow : testing_support::GameSceneFlowTest {
+  void Launch(int level) { LaunchLevel(level, 3); }
   // The role choice's way on: the HUD and the intro.
   void StartIntro() {
     hub()->gameplayPanel->_SetActive(true);
     gc()->TimeLine->SetActive(true);
   }
-  void Seconds(float s) { engine->RunSeconds(s, kDt); }
   static bool On(const Ref<VirtualCamera>& c) { return c && c->gameObject()->activeInHierarchy(); }
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  MasterLevel* master() const { return MasterLevel::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
   TimeLineEvent* events() const { return gc()->TimeLine->GetComponent<TimeLineEvent>(); }
   GameObject* cloud() const { return events()->CloudAnimator->gameObject(); }
 };

@@ -92,19 +92,19 @@ struct EconomyGolden : ::testing::Test {
 TEST_F(EconomyGolden, ShopUpgradesWheelAndRoleChoice) {
   Scene({{"Level", 2}, {"Coin", 1200}, {"item1", 1}}, [&](Engine& engine) {
     engine.RunSeconds(1.2f, kDt);  // the upgrade offers show after a second
-    test_support::CheckGolden(*window, kWidth, kHeight, "economy_menu_upgrades.png");
+    testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_menu_upgrades.png");
 
     Tap(engine, UIManager::Ins->mainMenuPanel->skinButton.get());
     engine.RunSeconds(1.2f, kDt);  // the first tab is chosen and the cards pop in
-    test_support::CheckGolden(*window, kWidth, kHeight, "economy_shop.png");
+    testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_shop.png");
   });
   Scene({{"Level", 1}, {"latestRewardBarPercent", 6}}, [&](Engine& engine) {
     Tap(engine, UIManager::Ins->mainMenuPanel->spinButton.get());
-    test_support::CheckGolden(*window, kWidth, kHeight, "economy_wheel.png");
+    testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_wheel.png");
   });
   Scene({{"Level", 2}, {"item2", 1}}, [&](Engine& engine) {
     Tap(engine, UIManager::Ins->mainMenuPanel->taptoPlay.get());
-    test_support::CheckGolden(*window, kWidth, kHeight, "economy_role_choice.png");
+    testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_role_choice.png");
   });
 }
 

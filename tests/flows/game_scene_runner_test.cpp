@@ -9,32 +9,19 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_program.h"
+
 using nlohmann::json;
 
 namespace {
 
 std::vector<json> RunGame(const std::string& args, int* code) {
-  std::string cmd = std::string(HS_BINARY_DIR) + "/hideseek " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *code = p ? WEXITSTATUS(pclose(p)) : -1;
-  std::vector<json> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(json::parse(line, nullptr, false));
-  return lines;
+  testing_support::ProgramRun run = testing_support::RunGame(args);
+  *code = run.code;
+  return run.Lines();
 }
 
-std::string FreshDir() {
-  std::string d = std::string(HS_BINARY_DIR) + "/game_scene_runner/" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::filesystem::remove_all(d);
-  std::filesystem::create_directories(d);
-  return d;
-}
+std::string FreshDir() { return testing_support::FreshDataDir("game_scene_runner"); }
 
 const json* Find(const std::vector<json>& lines, const std::string& type, const std::string& field, const json& value) {
   for (auto& l : lines)

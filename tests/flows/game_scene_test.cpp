@@ -28,45 +28,17 @@
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
+#include "screens/game_over_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "support/game_scene_fixture.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct GameSceneFlow : ::testing::Test {
-  std::unique_ptr<Engine> engine;
-  std::vector<json> trace;
-
-  static void Listen(const json& line, void* self) { static_cast<GameSceneFlow*>(self)->trace.push_back(line); }
-
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
-    Trace::SetListener(&Listen, this);
-  }
-  void TearDown() override {
-    engine.reset();
-    Trace::SetListener(nullptr, nullptr);
-    Debug::SetConsoleEnabled(true);
-  }
-
-  // A new process-like start of "GameScene" with these stored ints, through its first frame.
-  void Launch(std::initializer_list<std::pair<const char*, int>> prefs = {}, int seed = 7) {
-    engine.reset();
-    trace.clear();
-    for (auto& [k, v] : prefs) PlayerPrefs::SetInt(k, v);
-    engine = std::make_unique<Engine>();
-    Random::InitState(seed);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    engine->Frame(kDt);
-  }
-  void Seconds(float s) { engine->RunSeconds(s, kDt); }
+struct GameSceneFlow : testing_support::GameSceneFlowTest {
   // Keys pressed `after` frames from now, through the headless input script.
   void Key(const char* key, int after = 1) {
     std::string error;
@@ -77,28 +49,10 @@ struct GameSceneFlow : ::testing::Test {
     InputScript::Install(std::move(script));
     engine->Run(after + 2, kDt);
   }
-  // The level starts as the role choice or the intro would start it: the 3-2-1, then play.
-  void Play() {
-    hub()->gameplayPanel->_SetActive(true);
-    gc()->DoneSelectRole();
-    Seconds(3.1f);
-    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-  }
   // Every hidden baby found, as the found step of a broken prop reports it.
   void FindAll() {
     for (auto prop : std::vector<Ref<DestroyableObjectScript>>(master()->targetList))
       master()->CompleteFoundTarget(prop.get(), prop->id);
-  }
-
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  MasterLevel* master() const { return MasterLevel::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
-  int Stored(const char* key, int def = 0) const { return PlayerPrefs::GetInt(key, def); }
-  int Count(const std::string& type, const std::string& field, const std::string& value) const {
-    int n = 0;
-    for (auto& l : trace)
-      if (l.value("type", "") == type && l.contains(field) && l[field] == value) ++n;
-    return n;
   }
 };
 
@@ -316,16 +270,19 @@ TEST_F(GameSceneFlow, HardLevelWonWithTimeLeftIsNeverLost) {
   EXPECT_EQ(Count("stage", "value", "EndGame"), 1);
 }
 
-TEST_F(GameSceneFlow, HardLevelTimerLosesAndKeepsRunningAfterACatch) {
+TEST_F(GameSceneFlow, HardLevelTimerStopsAtACatch) {
   Launch({{"Level", 4}});
   Play();
-  // A catch ends the attempt but not the timer: its end runs the loss again.
+  // A catch ends play and the timer with it: the level is lost once, not again when the time
+  // would have run out behind the game-over screen.
   gc()->Catched = true;
   gc()->GameOver();
   Seconds(1.2f);
   EXPECT_TRUE(hub()->gameOverPanel->gameObject()->activeSelf());
-  Seconds(static_cast<float>(master()->currentLevelData->TimePlayHard));
-  EXPECT_EQ(Count("analytics", "event", "level_lose"), 2);
+  const std::string left = hub()->gameplayPanel->TimeLeftText->text;
+  Seconds(static_cast<float>(master()->currentLevelData->TimePlayHard) + 2.0f);
+  EXPECT_EQ(Count("analytics", "event", "level_lose"), 1);
+  EXPECT_EQ(hub()->gameplayPanel->TimeLeftText->text, left) << "the clock stands";
   EXPECT_EQ(Stored("Level"), 4);
 }
 

@@ -6,15 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "support/run_program.h"
+
 namespace {
 int RunGame(const std::string& args, std::string* out) {
-  std::string cmd = std::string(HS_BINARY_DIR) + "/hideseek " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  return WEXITSTATUS(pclose(p));
+  testing_support::ProgramRun run = testing_support::RunGame(args);
+  *out += run.out;
+  return run.code;
 }
 
 std::string Prepare(const std::string& script) {

@@ -11,19 +11,16 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_program.h"
+
 using nlohmann::json;
 
 namespace {
 
 std::string Run(const std::string& args, int* code) {
-  std::string cmd = std::string(HS_BINARY_DIR) + "/hideseek " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *code = p ? WEXITSTATUS(pclose(p)) : -1;
-  return out;
+  testing_support::ProgramRun run = testing_support::RunGame(args);
+  *code = run.code;
+  return run.out;
 }
 
 // One replay from a fresh store in the same directory (its path is in the trace).

@@ -34,40 +34,23 @@
 #include "gameplay/parents/parent_controller.h"
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
+#include "screens/game_over_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "support/game_scene_fixture.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 // Where a finger lands for the stick: the middle of the screen, clear of the HUD's buttons.
 constexpr float kStickX = 540, kStickY = 800;
 constexpr float kStickRadius = 150;  // half the stick background's width
 
-struct PlayFlow : ::testing::Test {
-  std::unique_ptr<Engine> engine;
-
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
-  }
-  void TearDown() override {
-    engine.reset();
-    Debug::SetConsoleEnabled(true);
-  }
-
-  void Launch(std::initializer_list<std::pair<const char*, int>> prefs = {}, int seed = 7) {
-    engine.reset();
-    for (auto& [k, v] : prefs) PlayerPrefs::SetInt(k, v);
-    engine = std::make_unique<Engine>();
-    Random::InitState(seed);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    engine->Run(3, kDt);  // the first frames of the map, the props and the parents
-  }
+struct PlayFlow : testing_support::GameSceneFlowTest {
+  // Through the first frames of the map, the props and the parents.
+  void Launch(Prefs prefs = {}, int seed = 7) { GameSceneFlowTest::Launch(prefs, seed, 3); }
   // What the intro's signals leave behind: every baby's prop at its spot, the model shown.
   void HideBabies() {
     master()->currentLevelManager->HideGroup->SetActive(true);
@@ -78,14 +61,6 @@ struct PlayFlow : ::testing::Test {
       prop->transform()->SetPosition(prop->HidePos);
     }
   }
-  // The level starts as the role choice or the intro would start it: the 3-2-1, then play.
-  void Play() {
-    hub()->gameplayPanel->_SetActive(true);
-    gc()->DoneSelectRole();
-    Seconds(3.1f);
-    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-  }
-  void Seconds(float s) { engine->RunSeconds(s, kDt); }
   // Pointer events at frames counted from the next one; then runs until they are all applied.
   void Input(json events) {
     int base = engine->frameCount + 1;
@@ -113,10 +88,6 @@ struct PlayFlow : ::testing::Test {
     while (engine->fixedStepCount == before) engine->Frame(Time::fixedDeltaTime());
   }
 
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  MasterLevel* master() const { return MasterLevel::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
-  Character* player() const { return gc()->charactor.get(); }
   Vector3 PlayerAt() const { return player()->transform()->position(); }
   float Yaw() const { return player()->transform()->eulerAngles().y; }
   void PutPlayer(Vector3 at, float yaw = 0) {

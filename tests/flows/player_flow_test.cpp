@@ -25,37 +25,20 @@
 #include "screens/game_play_ui.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "support/game_scene_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 const Vector2 kPress{540, 500};  // an empty spot of the play screen
 
-struct PlayerFlow : ::testing::Test {
-  std::unique_ptr<Engine> engine;
-
+struct PlayerFlow : testing_support::GameSceneFlowTest {
   void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
-    PlayerPrefs::SetInt("Level", 3);  // a normal level past the tutorial
-    engine = std::make_unique<Engine>();
-    Random::InitState(11);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    engine->Frame(kDt);
-    hub()->gameplayPanel->_SetActive(true);
-    gc()->DoneSelectRole();
-    engine->RunSeconds(3.1f, kDt);
-    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
+    GameSceneFlowTest::SetUp();
+    LaunchLevel(3, 11);  // a normal level past the tutorial
+    Play();
   }
-  void TearDown() override {
-    engine.reset();
-    Debug::SetConsoleEnabled(true);
-  }
-
-  void Frames(int n) { engine->Run(n, kDt); }
   // A finger down, then dragged by `offset` pixels: the stick points that way.
   void Hold(Vector2 offset) {
     InputFeed::PointerDown(0, kPress);
@@ -67,9 +50,6 @@ struct PlayerFlow : ::testing::Test {
     InputFeed::PointerUp(0, Input::mousePosition().x == 0 ? kPress : Vector2{Input::mousePosition().x, Input::mousePosition().y});
     Frames(1);
   }
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
-  Character* player() const { return gc()->charactor.get(); }
   Vector3 pos() const { return player()->transform()->position(); }
   float yaw() const { return player()->transform()->eulerAngles().y; }
 };

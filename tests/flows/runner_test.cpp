@@ -7,20 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_program.h"
+
 namespace {
-std::string Bin() { return std::string(HS_BINARY_DIR) + "/hideseek"; }
 
 int RunGame(const std::string& args, std::string* out = nullptr) {
-  std::string cmd = Bin() + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) s.append(buf, n);
-  int rc = pclose(p);
-  if (out) *out = s;
-  return WEXITSTATUS(rc);
+  testing_support::ProgramRun run = testing_support::RunGame(args);
+  if (out) *out = run.out;
+  return run.code;
 }
 
 // Each test its own data directory: ctest runs them in parallel.

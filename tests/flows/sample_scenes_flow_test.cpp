@@ -182,13 +182,16 @@ TEST_F(SampleFlow, CrowdRunsAMinuteWithItsFrameRateLabel) {
   EXPECT_EQ(spawner->_players[1]->transform()->position(), Vector3(-20, 1, 7));
   Text* label = Label("FpsLabel");
   ASSERT_NE(label, nullptr);
+  auto* meter = label->GetComponent<CrowdSample::FpsMeter>();
   std::string last;
-  int changes = 0, toggles = 0, activeBefore = -1;
+  int readings = 0, toggles = 0, activeBefore = -1;
+  float due = meter->updateInterval;
   for (int i = 0; i < 60 * 60; ++i) {
     engine->Frame(kDt);
-    if (label->text != last) {
-      last = label->text;
-      ++changes;
+    last = label->text;
+    if (meter->updateInterval != due) {  // a reading was written to the label
+      due = meter->updateInterval;
+      ++readings;
     }
     int active = 0;
     for (auto& t : spawner->_players) active += t->activeSelf() ? 1 : 0;
@@ -197,7 +200,7 @@ TEST_F(SampleFlow, CrowdRunsAMinuteWithItsFrameRateLabel) {
   }
   EXPECT_EQ(last, "FPS: 60.00");
   EXPECT_EQ(label->color, CrowdSample::FpsMeter::ColorFor(60));
-  EXPECT_GE(changes, 1);
+  EXPECT_GE(readings, 59);  // once a second after the first half second
   EXPECT_GE(toggles, 8);  // a draw every 5 s
   EXPECT_GT(activeBefore, 10);
   EXPECT_LT(activeBefore, 40);

@@ -28,52 +28,15 @@
 #include "screens/setting_panel.h"
 #include "screens/skin_panel.h"
 #include "screens/ui_manager.h"
+#include "support/game_scene_fixture.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct ScreensFlow : ::testing::Test {
-  std::unique_ptr<Engine> engine;
-  std::vector<json> trace;
-
-  static void Listen(const json& line, void* self) { static_cast<ScreensFlow*>(self)->trace.push_back(line); }
-
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
-    Trace::SetListener(&Listen, this);
-  }
-  void TearDown() override {
-    engine.reset();
-    Trace::SetListener(nullptr, nullptr);
-    Debug::SetConsoleEnabled(true);
-  }
-  void Launch(int level) {
-    engine.reset();
-    trace.clear();
-    PlayerPrefs::SetInt("Level", level);
-    engine = std::make_unique<Engine>();
-    Random::InitState(7);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    engine->Frame(kDt);
-  }
-  void Seconds(float s) { engine->RunSeconds(s, kDt); }
-  void Frames(int n) { engine->Run(n, kDt); }
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
-  MainMenuPanel* menu() const { return hub()->mainMenuPanel.get(); }
-  GamePlayUI* hud() const { return hub()->gameplayPanel.get(); }
-  int Count(const std::string& type, const std::string& field, const std::string& value) const {
-    int n = 0;
-    for (auto& l : trace)
-      if (l.value("type", "") == type && l.contains(field) && l[field] == value) ++n;
-    return n;
-  }
+struct ScreensFlow : testing_support::GameSceneFlowTest {
+  void Launch(int level) { LaunchLevel(level); }
 };
 
 TEST_F(ScreensFlow, MenuLabelAndTapToPlayByLevel) {

@@ -1,9 +1,8 @@
 // The game scene drawn by the window front end off screen and compared texel for texel with
-// committed pictures: the main menu as the scene starts, and the HUD in play after the 3-2-1.
+// committed pictures: the main menu as the scene starts, the HUD in play after the 3-2-1, and the
+// reward loop's screens (the win screen, the rank list, the game-over screen).
 // Regenerate after an intended change of the look with HS_UPDATE_GOLDEN=1 (then look at them).
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,9 +16,22 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/font.h"
 #include "gameplay/game_controller1.h"
+#include "gameplay/character.h"
+#include "gameplay/destroyable_object_script.h"
+#include "gameplay/master_level.h"
+#include "gameplay/parents/parent_controller.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "scenes/game_scene.h"
+#include "screens/game_over_panel.h"
+#include "screens/game_play_ui.h"
+#include "screens/game_win_panel.h"
+#include "screens/rank_controller.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
+#include "support/golden.h"
 
 using namespace engine;
 
@@ -31,35 +43,33 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 constexpr int kWidth = 270, kHeight = 480;
+
+// An offscreen window of the golden size, or null with the reason to skip.
+std::unique_ptr<Window> OpenWindow(std::string& why) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  PinGlDriver();
+  WindowOptions o;
+  o.width = kWidth;
+  o.height = kHeight;
+  o.hidden = true;
+  o.audio = false;
+  o.vsync = false;
+  return Window::Open(o, &why);
+}
+
+// A finger's tap at the centre of `b`, as the player makes it.
+void Tap(Engine& engine, Button* b) {
+  ASSERT_NE(b, nullptr);
+  engine.Service<UISystem>().UpdateLayout();
+  const Vector3 c = static_cast<RectTransform*>(b->transform())->WorldCenter();
+  InputFeed::PointerDown(0, {c.x, c.y});
+  InputFeed::PointerUp(0, {c.x, c.y});
+  engine.Frame(1.0f / 60.0f);
+}
 constexpr float kDt = 1.0f / 60.0f;
 
-// Empty when the frame matches the golden picture `name` (or was written as it).
 void CheckGolden(Window& window, const std::string& name) {
-  const std::vector<uint8_t> actual = window.ReadPixels();
-  ASSERT_EQ(actual.size(), static_cast<size_t>(kWidth * kHeight * 3));
-  const std::string golden = std::string(HS_SOURCE_DIR) + "/tests/golden/" + name;
-  const char* update = std::getenv("HS_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(stbi_write_png(golden.c_str(), kWidth, kHeight, 3, actual.data(), kWidth * 3));
-    return;
-  }
-  int w = 0, h = 0, n = 0;
-  unsigned char* expected = stbi_load(golden.c_str(), &w, &h, &n, 3);
-  ASSERT_NE(expected, nullptr) << "missing " << golden << "; make it with HS_UPDATE_GOLDEN=1";
-  std::vector<uint8_t> want(expected, expected + static_cast<size_t>(w) * h * 3);
-  stbi_image_free(expected);
-  ASSERT_EQ(w, kWidth);
-  ASSERT_EQ(h, kHeight);
-  size_t differing = 0;
-  for (size_t i = 0; i < want.size(); i += 3)
-    if (want[i] != actual[i] || want[i + 1] != actual[i + 1] || want[i + 2] != actual[i + 2]) ++differing;
-  if (differing) {
-    const std::string out = std::string(HS_BINARY_DIR) + "/" + name + ".actual.png";
-    stbi_write_png(out.c_str(), kWidth, kHeight, 3, actual.data(), kWidth * 3);
-    ADD_FAILURE() << differing << " of " << kWidth * kHeight << " pixels differ from " << golden
-                  << "; this frame is in " << out
-                  << ". If the change is intended, rerun with HS_UPDATE_GOLDEN=1 and look at the new picture.";
-  }
+  testing_support::ExpectGolden(window.ReadPixels(), kWidth, kHeight, name);
 }
 
 }  // namespace
@@ -99,6 +109,64 @@ TEST(ScreensGolden, MenuOnItsFirstFrameAndTheHudInPlay) {
     engine.RunSeconds(6.5f, kDt);  // the intro's 3 s, then the 3-2-1
     ASSERT_EQ(GameController1::Ins->GameStage, GameStage::InGame);
     CheckGolden(*window, "game_hud.png");
+    window->Detach();
+  }
+  HttpClient::SetOffline(false);
+  PlayerPrefs::DeleteAll();
+  Debug::SetConsoleEnabled(true);
+}
+
+TEST(ScreensGolden, TheWinScreenTheRankListAndTheGameOverScreen) {
+  if (!std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
+    GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  std::string why;
+  std::unique_ptr<Window> window = OpenWindow(why);
+  if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen): " << why;
+
+  Debug::SetConsoleEnabled(false);
+  PlayerPrefs::DeleteAll();
+  HttpClient::SetOffline(true);
+  {
+    Engine engine;
+    window->Attach(engine);
+    Random::InitState(7);
+    RegisterGameScene();
+    ASSERT_TRUE(engine.LoadSceneNow("GameScene"));
+    engine.Frame(kDt);
+    Tap(engine, UIManager::Ins->mainMenuPanel->taptoPlay.get());
+    engine.RunSeconds(6.5f, kDt);
+    ASSERT_EQ(GameController1::Ins->GameStage, GameStage::InGame);
+    // Every baby found, as the found step of a broken prop reports it: no marker points anywhere.
+    for (auto prop : std::vector<Ref<DestroyableObjectScript>>(MasterLevel::Ins->targetList))
+      MasterLevel::Ins->CompleteFoundTarget(prop.get(), prop->id);
+    engine.RunSeconds(3.0f, kDt);  // the win screen 2 s later, its bar filled to 50 %
+    ASSERT_TRUE(UIManager::Ins->gameWinUI->activeSelf());
+    CheckGolden(*window, "game_win.png");
+
+    Tap(engine, UIManager::Ins->gameWinPanel->CollectCoinBtn.get());
+    engine.RunSeconds(1.6f, kDt);  // the coins have landed; the rank list is filled
+    ASSERT_TRUE(UIManager::Ins->rankController->gameObject()->activeSelf());
+    CheckGolden(*window, "game_rank.png");
+    window->Detach();
+  }
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetInt("Level", 1);
+  PlayerPrefs::SetInt("finishTut", 1);
+  {
+    Engine engine;
+    window->Attach(engine);
+    Random::InitState(7);
+    RegisterGameScene();
+    ASSERT_TRUE(engine.LoadSceneNow("GameScene"));
+    engine.Frame(kDt);
+    UIManager::Ins->mainMenuPanel->popupNoInternet->SetActive(false);
+    Tap(engine, UIManager::Ins->mainMenuPanel->taptoPlay.get());
+    engine.RunSeconds(6.5f, kDt);
+    ASSERT_EQ(GameController1::Ins->GameStage, GameStage::InGame);
+    GameController1::Ins->charactor->Catch(GameController1::Ins->parentsController[0].get());
+    engine.RunSeconds(1.5f, kDt);
+    ASSERT_TRUE(UIManager::Ins->gameOverPanel->gameObject()->activeSelf());
+    CheckGolden(*window, "game_over.png");
     window->Detach();
   }
   HttpClient::SetOffline(false);

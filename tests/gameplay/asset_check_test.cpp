@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "gameplay/data/asset_check.h"
 #include "support/temp_dir.h"
+#include "support/run_program.h"
 
 using nlohmann::json;
 
@@ -48,13 +49,9 @@ struct BrokenAssets : ::testing::Test {
 };
 
 int RunChecker(const std::string& args, std::string* err) {
-  std::string cmd = std::string(HS_BINARY_DIR) + "/hideseek-assets " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) err->append(buf, n);
-  return WEXITSTATUS(pclose(p));
+  testing_support::ProgramRun run = testing_support::RunProgram("hideseek-assets", args, true);
+  *err += run.out;
+  return run.code;
 }
 
 }  // namespace

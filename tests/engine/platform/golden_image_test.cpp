@@ -3,8 +3,6 @@
 // and a UI tree with a text label, a radial fill and an icon sprite.
 // Regenerate after an intended change of the look with HS_UPDATE_GOLDEN=1 (then look at it).
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "gl_driver_pin.h"
+#include "support/golden.h"
 
 using namespace engine;
 
@@ -148,8 +147,6 @@ void BuildScene() {
   icon->sprite = "golden_star";
 }
 
-std::string GoldenPath(const char* name) { return std::string(HS_SOURCE_DIR) + "/tests/golden/" + name; }
-
 }  // namespace
 
 TEST(GoldenImage, SceneWithConeTextAndRadialFill) {
@@ -166,32 +163,7 @@ TEST(GoldenImage, SceneWithConeTextAndRadialFill) {
   BuildScene();
   engine.Frame(1.0f / 60.0f);
   EXPECT_GT(window->renderer().stats().drawCalls, 5);
-  const std::vector<uint8_t> actual = window->ReadPixels();
-  ASSERT_EQ(actual.size(), static_cast<size_t>(kWidth * kHeight * 3));
-
-  const std::string golden = GoldenPath("scene_cone_text_fill.png");
-  const char* update = std::getenv("HS_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(stbi_write_png(golden.c_str(), kWidth, kHeight, 3, actual.data(), kWidth * 3));
-    GTEST_SKIP() << "wrote " << golden << "; look at it before committing";
-  }
-  int w = 0, h = 0, n = 0;
-  unsigned char* expected = stbi_load(golden.c_str(), &w, &h, &n, 3);
-  ASSERT_NE(expected, nullptr) << "missing " << golden << "; make it with HS_UPDATE_GOLDEN=1";
-  std::vector<uint8_t> want(expected, expected + static_cast<size_t>(w) * h * 3);
-  stbi_image_free(expected);
-  ASSERT_EQ(w, kWidth);
-  ASSERT_EQ(h, kHeight);
-  size_t differing = 0;
-  for (size_t i = 0; i < want.size(); i += 3)
-    if (want[i] != actual[i] || want[i + 1] != actual[i + 1] || want[i + 2] != actual[i + 2]) ++differing;
-  if (differing) {
-    const std::string out = std::string(HS_BINARY_DIR) + "/scene_cone_text_fill.actual.png";
-    stbi_write_png(out.c_str(), kWidth, kHeight, 3, actual.data(), kWidth * 3);
-    ADD_FAILURE() << differing << " of " << kWidth * kHeight << " pixels differ from " << golden
-                  << "; this frame is in " << out
-                  << ". If the change is intended, rerun with HS_UPDATE_GOLDEN=1 and look at the new picture.";
-  }
+  testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "scene_cone_text_fill.png");
 }
 
 TEST(GoldenImage, UnchangedMeshesAreNotUploadedAgain) {

@@ -1,0 +1,107 @@
+// GameSceneFlowTest: the flow tests' start of "GameScene" as a new process makes it: an empty
+// store with the given ints, a fresh engine, a seeded random, the scene loaded and its first
+// frames run; then the 3-2-1 start and the accessors every flow reads. The trace is collected.
+// The vendor SDKs are scripted as in a headless run of the game: no ad is available and every
+// callback comes in the frame order, so that the wall clock never decides what a flow sees.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/trace.h"
+#include "engine/prefs/prefs.h"
+#include "gameplay/character.h"
+#include "gameplay/game_controller1.h"
+#include "gameplay/master_level.h"
+#include "scenes/game_scene.h"
+#include "sdk/mediation/mediation.h"
+#include "sdk/mobileads/mobile_ads.h"
+#include "sdk/remoteconfig/remote_config.h"
+#include "screens/game_play_ui.h"
+#include "screens/main_menu_panel.h"
+#include "screens/ui_manager.h"
+
+namespace testing_support {
+
+class GameSceneFlowTest : public ::testing::Test {
+ public:
+  static constexpr float kDt = 1.0f / 60.0f;
+  using Prefs = std::initializer_list<std::pair<const char*, int>>;
+
+  std::unique_ptr<engine::Engine> engine;
+  std::vector<nlohmann::json> trace;  // since the last Launch
+
+  void SetUp() override {
+    engine::Debug::SetConsoleEnabled(false);
+    engine::PlayerPrefs::DeleteAll();
+    engine::Trace::SetListener(&Listen, this);
+    sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
+    auto appOpen = sdk::MobileAds::UseScripted();
+    appOpen->delivery = sdk::Delivery::Queued;
+    appOpen->loadsSucceed = false;
+    sdk::RemoteConfig::DefaultInstance().UseScripted()->delivery = sdk::Delivery::Queued;
+  }
+  void TearDown() override {
+    engine.reset();
+    sdk::Mediation::Reset();
+    sdk::MobileAds::Reset();
+    sdk::RemoteConfig::DefaultInstance().Reset();
+    engine::Trace::SetListener(nullptr, nullptr);
+    engine::Debug::SetConsoleEnabled(true);
+  }
+
+  // A start of "GameScene" with these stored ints (on top of what is stored), random seeded with
+  // `seed`, run for `frames` frames of kDt. One engine at a time: the previous one goes first.
+  void Launch(Prefs prefs = {}, int seed = 7, int frames = 1) {
+    engine.reset();
+    trace.clear();
+    for (auto& [key, value] : prefs) engine::PlayerPrefs::SetInt(key, value);
+    engine = std::make_unique<engine::Engine>();
+    engine::Random::InitState(seed);
+    RegisterGameScene();
+    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
+    engine->Run(frames, kDt);
+  }
+  void LaunchLevel(int level, int seed = 7, int frames = 1) { Launch({{"Level", level}}, seed, frames); }
+
+  // The level starts as the role choice or the intro would start it: the HUD, the 3-2-1, play.
+  void Play() {
+    hub()->gameplayPanel->_SetActive(true);
+    gc()->DoneSelectRole();
+    Seconds(3.1f);
+    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
+  }
+  void Seconds(float s) { engine->RunSeconds(s, kDt); }
+  void Frames(int n) { engine->Run(n, kDt); }
+
+  GameController1* gc() const { return GameController1::Ins.get(); }
+  MasterLevel* master() const { return MasterLevel::Ins.get(); }
+  UIManager* hub() const { return UIManager::Ins.get(); }
+  MainMenuPanel* menu() const { return hub()->mainMenuPanel.get(); }
+  GamePlayUI* hud() const { return hub()->gameplayPanel.get(); }
+  Character* player() const { return gc()->charactor.get(); }
+
+  int Stored(const char* key, int def = 0) const { return engine::PlayerPrefs::GetInt(key, def); }
+  // Trace lines of `type` whose `field` is `value`.
+  int Count(const std::string& type, const std::string& field, const std::string& value) const {
+    int n = 0;
+    for (auto& l : trace)
+      if (l.value("type", "") == type && l.contains(field) && l[field] == value) ++n;
+    return n;
+  }
+
+ private:
+  static void Listen(const nlohmann::json& line, void* self) {
+    static_cast<GameSceneFlowTest*>(self)->trace.push_back(line);
+  }
+};
+
+}  // namespace testing_support

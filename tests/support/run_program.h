@@ -1,0 +1,57 @@
+// Runs the game's executables (hideseek, hideseek-assets) as a player's machine or CI starts them:
+// from the build folder, with a shell argument list, standard output captured.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+  int code = -1;    // the exit status; -1 when it could not be started or did not exit
+  std::string out;  // what it wrote to standard output (and standard error, when asked)
+
+  // The output as JSON lines (a trace written to "-"); a line that is not JSON reads as discarded.
+  std::vector<nlohmann::json> Lines() const {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    return lines;
+  }
+};
+
+// `program` is the executable's name in the build folder; `args` is a shell argument list.
+// Standard error is dropped unless `withStderr`, which merges it into `out`.
+inline ProgramRun RunProgram(const std::string& program, const std::string& args, bool withStderr = false) {
+  ProgramRun run;
+  const std::string cmd = std::string(HS_BINARY_DIR) + "/" + program + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return run;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
+  const int status = pclose(p);
+  run.code = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+inline ProgramRun RunGame(const std::string& args) { return RunProgram("hideseek", args); }
+
+// An empty data directory for the running test: <build>/<group>/<test name> (ctest runs the tests
+// of a program in parallel, each needs its own).
+inline std::string FreshDataDir(const std::string& group) {
+  const std::string dir = std::string(HS_BINARY_DIR) + "/" + group + "/" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace testing_support
