@@ -3,9 +3,10 @@
 
 namespace samples {
 
-// The layers of the sample scenes: what the cones look for, and the guards' distraction test.
-inline constexpr int kSampleTargetLayer = 8;
-inline constexpr int kDistractionLayer = 12;
+// The layers of the sample scenes (apart from the game's own): what the cones look for, and the
+// guards' distraction test.
+inline constexpr int kSampleTargetLayer = 20;
+inline constexpr int kDistractionLayer = 21;
 
 void BuildEscapeScene();       // "Main"
 void BuildDistractionScene();  // "Distraction"

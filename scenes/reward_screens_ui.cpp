@@ -320,8 +320,8 @@ void BuildCartonBox(GameController1* gc, Character* player) {
   ShapeData box;
   box.name = "CartonBox";
   box.shape = "box";
-  box.position = Vector3(0, 0.45f, 0);
-  box.size = Vector3(0.9f, 0.9f, 0.9f);
+  box.position = Vector3(0, 0.62f, 0);  // over the head too
+  box.size = Vector3(1.05f, 1.25f, 1.05f);
   box.color = Color(0.72f, 0.52f, 0.3f);
   box.collider = false;
   GameObject* carton = BuildShape(box, rig ? rig : player->transform());

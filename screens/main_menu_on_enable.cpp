@@ -14,6 +14,8 @@ engine::Routine CheckinternetConnecttion(engine::Ref<engine::GameObject> popupNo
   // The probe would wait for ever on a network that swallows packets; a limit turns that into
   // the offline popup.
   request->timeout = config.probeTimeout;
+  // Only the status counts: the answer itself is never read, so a huge or packed one costs nothing.
+  request->maxResponseBytes = 0;
   co_await request->Send();
   if (request->result() == engine::HttpResult::Success) co_return;
   if (!popupNoInternet) {

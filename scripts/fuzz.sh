@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in tests/fuzz with clang (libFuzzer, ASan, UBSan) in build/fuzz and runs each
-# for a short time with the JSON under assets/ as seeds. Exits non-zero on a crash; skips without clang.
-#   FUZZ_TIME=seconds per target (default 20)   FUZZ_JOBS=compile jobs (default 8)
+# for a short time with the JSON under assets/ and the flow scripts as seeds. Exits non-zero on a
+# crash; skips without clang. There is one target per reader (the input script, each kind of asset,
+# the remote values), so each gets a few seconds: the pass stays a few minutes in CI.
+#   FUZZ_TIME=seconds per target (default 6)   FUZZ_JOBS=compile jobs (default 8)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,13 +23,16 @@ if ! "$cxx" -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
 fi
 
 out=build/fuzz
-seconds=${FUZZ_TIME:-20}
+seconds=${FUZZ_TIME:-6}
 cmake -S tests/fuzz -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
 cmake --build "$out" -j "${FUZZ_JOBS:-8}"
 
 mkdir -p "$out/seeds"
-find assets -name '*.json' -type f -exec cp {} "$out/seeds/" \; 2>/dev/null || true
+# Seeds keep their folder in their name: files of the same name live in several folders.
+while IFS= read -r f; do
+  cp "$f" "$out/seeds/$(echo "$f" | tr '/' '_')"
+done < <(find assets tests/flows/scripts -name '*.json' -type f 2>/dev/null)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0

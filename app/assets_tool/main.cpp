@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/check_assets.h"
 #include "engine/assets/text_asset.h"
 #include "engine/core/log.h"
-#include "gameplay/data/asset_check.h"
 
 int main(int argc, char** argv) {
   bool check = false;
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   }
   // The problems are the report; the log's own copy of a missing file would repeat them.
   engine::Debug::SetConsoleEnabled(false);
-  std::vector<std::string> problems = CheckGameAssets();
+  std::vector<std::string> problems = hideseek::CheckEveryAsset();
   for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   if (!problems.empty()) {
     std::fprintf(stderr, "%zu problem(s) in %s\n", problems.size(), engine::AssetsRoot::Get().c_str());

@@ -9,6 +9,8 @@
 
 #include "app/hideseek/options.h"
 #include "app/hideseek/scenes.h"
+#include "app/check_assets.h"
+#include "engine/assets/text_asset.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -77,6 +79,14 @@ int main(int argc, char** argv) {
   if (o.help) {
     std::fputs(hideseek::UsageText(), stdout);
     return 0;
+  }
+  // The data is checked before anything starts, with the checker's own rules: a level read from a
+  // broken file would be played with what was left of it (no babies: won on its first frame).
+  if (std::vector<std::string> problems = hideseek::CheckEveryAsset(); !problems.empty()) {
+    for (const std::string& p : problems) std::fprintf(stderr, "hideseek: %s\n", p.c_str());
+    std::fprintf(stderr, "hideseek: %zu problem(s) in the game's data under %s; the game does not start\n",
+                 problems.size(), engine::AssetsRoot::Get().c_str());
+    return 3;
   }
   if (!o.trace.empty()) {
     if (o.trace == "-") engine::Debug::SetConsoleEnabled(false);  // keep standard output pure JSON lines
@@ -163,6 +173,10 @@ int main(int argc, char** argv) {
     engine::Trace::Emit("exit", {{"code", code}, {"frames", e.frameCount}});
   }
   engine::PlayerPrefs::Close();
-  engine::Trace::Close();
+  // A trace with lines missing is no record of the run: say so and fail it.
+  if (!o.trace.empty() && !engine::Trace::Close()) {
+    std::fprintf(stderr, "hideseek: lines of the trace '%s' could not be written\n", o.trace.c_str());
+    if (code == 0) code = 4;
+  }
   return code;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace hideseek {
 namespace {
@@ -34,7 +35,10 @@ const char* UsageText() {
          "  --size WxH              window size\n"
          "  --ads reward|close|unavailable|fail|late   every full-screen ad of the run ends so (scripted\n"
          "                          ad SDKs; headless runs default to unavailable)\n"
-         "  --remote FILE           remote configuration values (a JSON object) for this run\n";
+         "  --remote FILE           remote configuration values (a JSON object) for this run\n"
+         "Exit codes: 0 done, 1 the script failed, 2 misuse, 3 the game's data (assets/, or\n"
+         "HS_ASSETS_DIR) breaks a rule: every problem is listed with its file and field; 4 the\n"
+         "trace could not be written.\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -55,7 +59,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!ToInt(v, o.frames) || o.frames < 0) { error = "--frames needs a whole number >= 0, got '" + v + "'"; return false; }
     } else if (a == "--seconds") {
       if (!value(v)) return false;
-      if (!ToDouble(v, o.seconds) || o.seconds < 0) { error = "--seconds needs a number >= 0, got '" + v + "'"; return false; }
+      // A day of game clock at most: beyond it the frame count no longer fits, and no run needs it.
+      if (!ToDouble(v, o.seconds) || o.seconds < 0 || o.seconds > kMaxSeconds) {
+        error = "--seconds needs a number from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) + ", got '" + v + "'";
+        return false;
+      }
     } else if (a == "--seed") {
       if (!value(v)) return false;
       int s = 0;
@@ -71,7 +79,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       }
       PrefArg p{v.substr(0, eq), v.substr(eq + 1, colon - eq - 1), v.substr(colon + 1)};
       int iv; double dv;
-      if (p.type == "int" ? !ToInt(p.value, iv) : p.type == "float" ? !ToDouble(p.value, dv) : p.type != "string") {
+      // A stored float is 32 bits: what it cannot hold would be stored as infinity.
+      if (p.type == "int"     ? !ToInt(p.value, iv)
+          : p.type == "float" ? !ToDouble(p.value, dv) || std::fabs(dv) > std::numeric_limits<float>::max()
+                              : p.type != "string") {
         error = "--pref " + p.key + ": bad type or value '" + p.type + ":" + p.value + "'";
         return false;
       }

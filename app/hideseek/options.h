@@ -6,6 +6,8 @@
 
 namespace hideseek {
 
+inline constexpr double kMaxSeconds = 86400;  // --seconds [Limit: 0 .. a day]
+
 struct PrefArg {
   std::string key;
   std::string type;  // int, float or string
@@ -18,7 +20,7 @@ struct Options {
   bool help = false;
   std::string scene;            // empty: the game's first scene
   int frames = -1;              // -1: until quit (or --seconds)
-  double seconds = -1;
+  double seconds = -1;          // -1: until quit (or --frames) [Limit: 0 .. kMaxSeconds]
   std::optional<int> seed;
   std::string dataDir;
   std::vector<PrefArg> prefs;

@@ -5,15 +5,11 @@
 #include <map>
 #include <set>
 
-#include "engine/anim/json_fields.h"
+#include "engine/assets/asset_reader.h"
+#include "engine/assets/text_asset.h"
 #include "engine/core/log.h"
 
 namespace engine {
-
-using jsonfields::Item;
-using jsonfields::Json;
-using jsonfields::Member;
-using jsonfields::Reader;
 
 int AnimatorStringToHash(std::string_view text) {
   uint32_t h = 2166136261u;
@@ -74,100 +70,67 @@ void AnimatorController::Finish() {
 
 namespace {
 
-void ReadVector3Keys(Reader& r, const Json& arr, const std::string& path, std::vector<Vector3Key>& out) {
-  for (size_t i = 0; i < arr.size(); ++i) {
-    std::string kp = Item(path, i);
-    if (!r.IsObject(arr[i], kp)) continue;
-    Vector3Key k;
-    r.Number(arr[i], "t", kp, k.time, true);
-    if (k.time < 0) r.Error(Member(kp, "t"), "negative key time");
-    if (auto it = arr[i].find("v"); it != arr[i].end())
-      r.Vec3(*it, Member(kp, "v"), k.value);
-    else
-      r.Error(Member(kp, "v"), "missing");
+template <class Key, class Value>
+void ReadKeys(AssetReader& r, const char* name, std::vector<Key>& out) {
+  r.ReadEach(name, [&](AssetReader& kr, size_t) {
+    Key k;
+    kr.Require("t", k.time);
+    if (k.time < 0) kr.Error(kr.Join("t"), "negative key time");
+    if constexpr (std::is_same_v<Value, Quaternion>) {
+      if (!kr.ReadRotation("v", k.value) && !kr.Has("v")) kr.Error(kr.Join("v"), "missing");
+    } else {
+      kr.Require("v", k.value);
+    }
     out.push_back(k);
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Vector3Key& a, const Vector3Key& b) { return a.time < b.time; });
+  });
+  std::stable_sort(out.begin(), out.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
-void ReadRotationKeys(Reader& r, const Json& arr, const std::string& path, std::vector<QuaternionKey>& out) {
-  for (size_t i = 0; i < arr.size(); ++i) {
-    std::string kp = Item(path, i);
-    if (!r.IsObject(arr[i], kp)) continue;
-    QuaternionKey k;
-    r.Number(arr[i], "t", kp, k.time, true);
-    if (k.time < 0) r.Error(Member(kp, "t"), "negative key time");
-    if (auto it = arr[i].find("v"); it != arr[i].end())
-      r.Rotation(*it, Member(kp, "v"), k.value);
-    else
-      r.Error(Member(kp, "v"), "missing");
-    out.push_back(k);
-  }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const QuaternionKey& a, const QuaternionKey& b) { return a.time < b.time; });
-}
-
-std::shared_ptr<AnimationClip> ReadClip(Reader& r, const Json& j, const std::string& path) {
+std::shared_ptr<AnimationClip> ReadClip(AssetReader& r) {
   auto clip = std::make_shared<AnimationClip>();
-  if (!r.IsObject(j, path)) return clip;
-  r.String(j, "name", path, clip->name, true);
-  if (clip->name.empty() && j.contains("name")) r.Error(Member(path, "name"), "empty clip name");
-  bool hasLength = r.Number(j, "length", path, clip->length);
-  r.Bool(j, "loop", path, clip->loop);
+  r.Require("name", clip->name);
+  if (clip->name.empty() && r.Has("name")) r.Error(r.Join("name"), "empty clip name");
+  bool hasLength = r.Read("length", clip->length);
+  r.Read("loop", clip->loop);
   float lastTime = 0;
-  if (const Json* curves = r.Array(j, "curves", path)) {
-    for (size_t i = 0; i < curves->size(); ++i) {
-      std::string cp = Item(Member(path, "curves"), i);
-      const Json& c = (*curves)[i];
-      if (!r.IsObject(c, cp)) continue;
-      BoneCurve bc;
-      r.String(c, "path", cp, bc.path, true);
-      if (const Json* a = r.Array(c, "position", cp)) ReadVector3Keys(r, *a, Member(cp, "position"), bc.position);
-      if (const Json* a = r.Array(c, "rotation", cp)) ReadRotationKeys(r, *a, Member(cp, "rotation"), bc.rotation);
-      if (const Json* a = r.Array(c, "scale", cp)) ReadVector3Keys(r, *a, Member(cp, "scale"), bc.scale);
-      for (auto& k : bc.position) lastTime = std::max(lastTime, k.time);
-      for (auto& k : bc.rotation) lastTime = std::max(lastTime, k.time);
-      for (auto& k : bc.scale) lastTime = std::max(lastTime, k.time);
-      clip->curves.push_back(std::move(bc));
-    }
-  }
-  if (const Json* events = r.Array(j, "events", path)) {
-    for (size_t i = 0; i < events->size(); ++i) {
-      std::string ep = Item(Member(path, "events"), i);
-      const Json& e = (*events)[i];
-      if (!r.IsObject(e, ep)) continue;
-      ClipEvent ev;
-      r.Number(e, "time", ep, ev.time, true);
-      r.String(e, "function", ep, ev.functionName, true);
-      if (ev.functionName.empty() && e.contains("function")) r.Error(Member(ep, "function"), "empty method name");
-      r.MethodArgument(e, ep, ev.argument);
-      if (ev.time < 0) r.Error(Member(ep, "time"), "negative event time");
-      lastTime = std::max(lastTime, ev.time);
-      clip->events.push_back(std::move(ev));
-    }
-  }
+  r.ReadEach("curves", [&](AssetReader& cr, size_t) {
+    BoneCurve bc;
+    cr.Require("path", bc.path);
+    ReadKeys<Vector3Key, Vector3>(cr, "position", bc.position);
+    ReadKeys<QuaternionKey, Quaternion>(cr, "rotation", bc.rotation);
+    ReadKeys<Vector3Key, Vector3>(cr, "scale", bc.scale);
+    for (auto& k : bc.position) lastTime = std::max(lastTime, k.time);
+    for (auto& k : bc.rotation) lastTime = std::max(lastTime, k.time);
+    for (auto& k : bc.scale) lastTime = std::max(lastTime, k.time);
+    clip->curves.push_back(std::move(bc));
+  });
+  std::vector<std::string> eventPaths;
+  r.ReadEach("events", [&](AssetReader& er, size_t) {
+    ClipEvent ev;
+    er.Require("time", ev.time);
+    er.Require("function", ev.functionName);
+    if (ev.functionName.empty() && er.Has("function")) er.Error(er.Join("function"), "empty method name");
+    er.ReadMethodArgument(ev.argument);
+    if (ev.time < 0) er.Error(er.Join("time"), "negative event time");
+    lastTime = std::max(lastTime, ev.time);
+    clip->events.push_back(std::move(ev));
+    eventPaths.push_back(er.Join("time"));
+  });
   if (!hasLength) clip->length = lastTime;
-  if (clip->length < 0) r.Error(Member(path, "length"), "negative length");
+  if (clip->length < 0) r.Error(r.Join("length"), "negative length");
   for (size_t i = 0; i < clip->events.size(); ++i)
     if (clip->events[i].time > clip->length)
-      r.Error(Member(Item(Member(path, "events"), i), "time"),
-              fmt::format("{} is after the end of the clip ({})", clip->events[i].time, clip->length));
+      r.Error(eventPaths[i], fmt::format("{} is after the end of the clip ({})", clip->events[i].time, clip->length));
   std::stable_sort(clip->events.begin(), clip->events.end(),
                    [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
   return clip;
 }
 
-bool ParseParamType(const std::string& s, AnimatorControllerParameterType& out) {
-  static const std::map<std::string, AnimatorControllerParameterType> kTypes = {
-      {"float", AnimatorControllerParameterType::Float},
-      {"int", AnimatorControllerParameterType::Int},
-      {"bool", AnimatorControllerParameterType::Bool},
-      {"trigger", AnimatorControllerParameterType::Trigger}};
-  auto it = kTypes.find(s);
-  if (it == kTypes.end()) return false;
-  out = it->second;
-  return true;
-}
+const EnumNames<AnimatorControllerParameterType> kParamTypes = {
+    {"float", AnimatorControllerParameterType::Float},
+    {"int", AnimatorControllerParameterType::Int},
+    {"bool", AnimatorControllerParameterType::Bool},
+    {"trigger", AnimatorControllerParameterType::Trigger}};
 
 bool ParseMode(const std::string& s, AnimatorConditionMode& out) {
   static const std::map<std::string, AnimatorConditionMode> kModes = {
@@ -180,43 +143,44 @@ bool ParseMode(const std::string& s, AnimatorConditionMode& out) {
   return true;
 }
 
-void ReadParameters(Reader& r, const Json& root, AnimatorController& ctl) {
-  const Json* params = r.Array(root, "parameters", "");
-  if (!params) return;
+void ReadParameters(AssetReader& r, AnimatorController& ctl) {
   std::set<std::string> seen;
-  for (size_t i = 0; i < params->size(); ++i) {
-    std::string pp = Item("parameters", i);
-    const Json& p = (*params)[i];
-    if (!r.IsObject(p, pp)) continue;
+  r.ReadEach("parameters", [&](AssetReader& p, size_t) {
     AnimatorControllerParameter par;
-    r.String(p, "name", pp, par.name, true);
-    if (par.name.empty() && p.contains("name")) r.Error(Member(pp, "name"), "empty parameter name");
+    p.Require("name", par.name);
+    if (par.name.empty() && p.Has("name")) p.Error(p.Join("name"), "empty parameter name");
     if (!par.name.empty() && !seen.insert(par.name).second)
-      r.Error(Member(pp, "name"), "duplicate parameter '" + par.name + "'");
+      p.Error(p.Join("name"), "duplicate parameter '" + par.name + "'");
     std::string type;
-    if (r.String(p, "type", pp, type, true) && !ParseParamType(type, par.type))
-      r.Error(Member(pp, "type"), "unknown type '" + type + "' (float, int, bool, trigger)");
+    if (p.Require("type", type)) {
+      bool known = false;
+      for (const auto& [n, v] : kParamTypes)
+        if (type == n) {
+          par.type = v;
+          known = true;
+        }
+      if (!known) p.Error(p.Join("type"), "unknown type '" + type + "' (float, int, bool, trigger)");
+    }
     switch (par.type) {
-      case AnimatorControllerParameterType::Float: r.Number(p, "default", pp, par.defaultFloat); break;
-      case AnimatorControllerParameterType::Int: r.Int(p, "default", pp, par.defaultInt); break;
+      case AnimatorControllerParameterType::Float: p.Read("default", par.defaultFloat); break;
+      case AnimatorControllerParameterType::Int: p.Read("default", par.defaultInt); break;
       case AnimatorControllerParameterType::Bool:
-      case AnimatorControllerParameterType::Trigger: r.Bool(p, "default", pp, par.defaultBool); break;
+      case AnimatorControllerParameterType::Trigger: p.Read("default", par.defaultBool); break;
     }
     ctl.parameters.push_back(std::move(par));
-  }
+  });
 }
 
-void ReadCondition(Reader& r, const Json& c, const std::string& cp, const AnimatorController& ctl,
-                   AnimatorCondition& cond) {
+void ReadCondition(AssetReader& c, const AnimatorController& ctl, AnimatorCondition& cond) {
   std::string mode;
-  if (r.String(c, "mode", cp, mode, true) && !ParseMode(mode, cond.mode))
-    r.Error(Member(cp, "mode"), "unknown mode '" + mode + "' (If, IfNot, Greater, Less, Equals, NotEqual)");
-  r.String(c, "parameter", cp, cond.parameter, true);
-  r.Number(c, "threshold", cp, cond.threshold);
+  if (c.Require("mode", mode) && !ParseMode(mode, cond.mode))
+    c.Error(c.Join("mode"), "unknown mode '" + mode + "' (If, IfNot, Greater, Less, Equals, NotEqual)");
+  c.Require("parameter", cond.parameter);
+  c.Read("threshold", cond.threshold);
   if (cond.parameter.empty()) return;
   int pi = ctl.FindParameter(cond.parameter);
   if (pi < 0) {
-    r.Error(Member(cp, "parameter"), "no parameter '" + cond.parameter + "'");
+    c.Error(c.Join("parameter"), "no parameter '" + cond.parameter + "'");
     return;
   }
   using T = AnimatorControllerParameterType;
@@ -230,127 +194,105 @@ void ReadCondition(Reader& r, const Json& c, const std::string& cp, const Animat
     case AnimatorConditionMode::Equals:
     case AnimatorConditionMode::NotEqual: fits = type == T::Int; break;
   }
-  if (!fits) r.Error(Member(cp, "mode"), "'" + mode + "' does not apply to parameter '" + cond.parameter + "'");
+  if (!fits) c.Error(c.Join("mode"), "'" + mode + "' does not apply to parameter '" + cond.parameter + "'");
 }
 
-void ReadLayer(Reader& r, const Json& l, const std::string& lp, AnimatorController& ctl, bool first) {
+void ReadLayer(AssetReader& l, AnimatorController& ctl, bool first) {
   AnimatorControllerLayer layer;
-  r.String(l, "name", lp, layer.name, true);
-  r.Number(l, "weight", lp, layer.defaultWeight);
-  if (layer.defaultWeight < 0 || layer.defaultWeight > 1) r.Error(Member(lp, "weight"), "outside 0..1");
+  l.Require("name", layer.name);
+  l.Read("weight", layer.defaultWeight);
+  if (layer.defaultWeight < 0 || layer.defaultWeight > 1) l.Error(l.Join("weight"), "outside 0..1");
   if (first) layer.defaultWeight = 1;
-  r.Bool(l, "ikPass", lp, layer.ikPass);
+  l.Read("ikPass", layer.ikPass);
 
-  const Json* states = r.Array(l, "states", lp, true);
-  if (states && states->empty()) r.Error(Member(lp, "states"), "a layer needs at least one state");
-  if (states) {
-    for (size_t i = 0; i < states->size(); ++i) {
-      std::string sp = Item(Member(lp, "states"), i);
-      const Json& s = (*states)[i];
-      if (!r.IsObject(s, sp)) continue;
-      AnimatorState st;
-      r.String(s, "name", sp, st.name, true);
-      if (st.name.empty() && s.contains("name")) r.Error(Member(sp, "name"), "empty state name");
-      if (!st.name.empty() && layer.FindState(st.name) >= 0)
-        r.Error(Member(sp, "name"), "duplicate state '" + st.name + "'");
-      if (r.String(s, "clip", sp, st.clipName) && !st.clipName.empty()) {
-        if (!ctl.FindClip(st.clipName))
-          r.Error(Member(sp, "clip"), "no clip '" + st.clipName + "'");
-        else
-          st.loop = ctl.FindClip(st.clipName)->loop;
-      }
-      r.Number(s, "speed", sp, st.speed);
-      r.Bool(s, "loop", sp, st.loop);
-      if (r.String(s, "speedParameter", sp, st.speedParameter) && !st.speedParameter.empty()) {
-        int pi = ctl.FindParameter(st.speedParameter);
-        if (pi < 0)
-          r.Error(Member(sp, "speedParameter"), "no parameter '" + st.speedParameter + "'");
-        else if (ctl.parameters[pi].type != AnimatorControllerParameterType::Float)
-          r.Error(Member(sp, "speedParameter"), "'" + st.speedParameter + "' is not a float parameter");
-      }
-      layer.states.push_back(std::move(st));
-    }
-  }
+  std::optional<size_t> states = l.ReadEach(
+      "states",
+      [&](AssetReader& s, size_t) {
+        AnimatorState st;
+        s.Require("name", st.name);
+        if (st.name.empty() && s.Has("name")) s.Error(s.Join("name"), "empty state name");
+        if (!st.name.empty() && layer.FindState(st.name) >= 0)
+          s.Error(s.Join("name"), "duplicate state '" + st.name + "'");
+        if (s.Read("clip", st.clipName) && !st.clipName.empty()) {
+          if (!ctl.FindClip(st.clipName))
+            s.Error(s.Join("clip"), "no clip '" + st.clipName + "'");
+          else
+            st.loop = ctl.FindClip(st.clipName)->loop;
+        }
+        s.Read("speed", st.speed);
+        s.Read("loop", st.loop);
+        if (s.Read("speedParameter", st.speedParameter) && !st.speedParameter.empty()) {
+          int pi = ctl.FindParameter(st.speedParameter);
+          if (pi < 0)
+            s.Error(s.Join("speedParameter"), "no parameter '" + st.speedParameter + "'");
+          else if (ctl.parameters[pi].type != AnimatorControllerParameterType::Float)
+            s.Error(s.Join("speedParameter"), "'" + st.speedParameter + "' is not a float parameter");
+        }
+        layer.states.push_back(std::move(st));
+      },
+      true);
+  if (states && *states == 0) l.Error(l.Join("states"), "a layer needs at least one state");
   std::string def;
-  if (r.String(l, "defaultState", lp, def)) {
+  if (l.Read("defaultState", def)) {
     layer.defaultState = layer.FindState(def);
     if (layer.defaultState < 0) {
-      r.Error(Member(lp, "defaultState"), "no state '" + def + "'");
+      l.Error(l.Join("defaultState"), "no state '" + def + "'");
       layer.defaultState = 0;
     }
   }
 
-  if (const Json* trs = r.Array(l, "transitions", lp)) {
-    for (size_t i = 0; i < trs->size(); ++i) {
-      std::string tp = Item(Member(lp, "transitions"), i);
-      const Json& t = (*trs)[i];
-      if (!r.IsObject(t, tp)) continue;
-      AnimatorStateTransition tr;
-      std::string from, to;
-      if (r.String(t, "from", tp, from, true) && from != "Any State") {
-        tr.from = layer.FindState(from);
-        if (tr.from < 0) r.Error(Member(tp, "from"), "no state '" + from + "'");
-      }
-      if (r.String(t, "to", tp, to, true)) {
-        tr.to = layer.FindState(to);
-        if (tr.to < 0) r.Error(Member(tp, "to"), "no state '" + to + "'");
-      }
-      r.Bool(t, "hasExitTime", tp, tr.hasExitTime);
-      r.Number(t, "exitTime", tp, tr.exitTime);
-      r.Number(t, "duration", tp, tr.duration);
-      r.Number(t, "offset", tp, tr.offset);
-      r.Bool(t, "canTransitionToSelf", tp, tr.canTransitionToSelf);
-      if (tr.exitTime < 0) r.Error(Member(tp, "exitTime"), "negative");
-      if (tr.duration < 0) r.Error(Member(tp, "duration"), "negative");
-      if (tr.offset < 0 || tr.offset > 1) r.Error(Member(tp, "offset"), "outside 0..1");
-      if (const Json* conds = r.Array(t, "conditions", tp)) {
-        for (size_t k = 0; k < conds->size(); ++k) {
-          std::string cp = Item(Member(tp, "conditions"), k);
-          if (!r.IsObject((*conds)[k], cp)) continue;
-          AnimatorCondition cond;
-          ReadCondition(r, (*conds)[k], cp, ctl, cond);
-          tr.conditions.push_back(std::move(cond));
-        }
-      }
-      if (tr.conditions.empty() && !tr.hasExitTime)
-        r.Error(tp, "a transition needs a condition or an exit time");
-      layer.transitions.push_back(std::move(tr));
+  l.ReadEach("transitions", [&](AssetReader& t, size_t) {
+    AnimatorStateTransition tr;
+    std::string from, to;
+    if (t.Require("from", from) && from != "Any State") {
+      tr.from = layer.FindState(from);
+      if (tr.from < 0) t.Error(t.Join("from"), "no state '" + from + "'");
     }
-  }
+    if (t.Require("to", to)) {
+      tr.to = layer.FindState(to);
+      if (tr.to < 0) t.Error(t.Join("to"), "no state '" + to + "'");
+    }
+    t.Read("hasExitTime", tr.hasExitTime);
+    t.Read("exitTime", tr.exitTime);
+    t.Read("duration", tr.duration);
+    t.Read("offset", tr.offset);
+    t.Read("canTransitionToSelf", tr.canTransitionToSelf);
+    if (tr.exitTime < 0) t.Error(t.Join("exitTime"), "negative");
+    if (tr.duration < 0) t.Error(t.Join("duration"), "negative");
+    if (tr.offset < 0 || tr.offset > 1) t.Error(t.Join("offset"), "outside 0..1");
+    t.ReadEach("conditions", [&](AssetReader& c, size_t) {
+      AnimatorCondition cond;
+      ReadCondition(c, ctl, cond);
+      tr.conditions.push_back(std::move(cond));
+    });
+    if (tr.conditions.empty() && !tr.hasExitTime) t.Error(t.path(), "a transition needs a condition or an exit time");
+    layer.transitions.push_back(std::move(tr));
+  });
   ctl.layers.push_back(std::move(layer));
 }
 
 }  // namespace
 
-std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text, const std::string& file) {
-  Reader r(file);
-  Json root;
+std::shared_ptr<AnimatorController> AnimatorController::Read(std::string_view text, const std::string& file,
+                                                             ValidationResult& result) {
   auto ctl = std::make_shared<AnimatorController>();
-  if (!r.Parse(text, root)) return ctl;
-  r.String(root, "name", "", ctl->name);
-  ReadParameters(r, root, *ctl);
-  ctl->Finish();  // parameter lookups for the layers below
-
-  if (const Json* clips = r.Array(root, "clips", "")) {
+  ValidationResult read = ReadJsonWith(text, file, [&](AssetReader& root) {
+    root.Read("name", ctl->name);
+    ReadParameters(root, *ctl);
+    ctl->Finish();  // parameter lookups for the layers below
     std::set<std::string> seen;
-    for (size_t i = 0; i < clips->size(); ++i) {
-      std::string cp = Item("clips", i);
-      auto clip = ReadClip(r, (*clips)[i], cp);
+    root.ReadEach("clips", [&](AssetReader& c, size_t) {
+      auto clip = ReadClip(c);
       if (!clip->name.empty() && !seen.insert(clip->name).second)
-        r.Error(Member(cp, "name"), "duplicate clip '" + clip->name + "'");
+        c.Error(c.Join("name"), "duplicate clip '" + clip->name + "'");
       ctl->AddClip(std::move(clip));
-    }
-  }
-  if (const Json* layers = r.Array(root, "layers", "", true)) {
-    if (layers->empty()) r.Error("layers", "a controller needs at least one layer");
-    for (size_t i = 0; i < layers->size(); ++i) {
-      std::string lp = Item("layers", i);
-      if (!r.IsObject((*layers)[i], lp)) continue;
-      ReadLayer(r, (*layers)[i], lp, *ctl, i == 0);
-    }
-  }
-  if (!r.ok()) {
-    Debug::Errorf("{}: {} error(s); the animator controller is left empty", file, r.errorCount());
+    });
+    std::optional<size_t> layers = root.ReadEach(
+        "layers", [&](AssetReader& l, size_t i) { ReadLayer(l, *ctl, i == 0); }, true);
+    if (layers && *layers == 0) root.Error("layers", "a controller needs at least one layer");
+  });
+  result.Merge(read);
+  if (!read.ok()) {
     auto empty = std::make_shared<AnimatorController>();
     empty->name = ctl->name;
     return empty;
@@ -359,19 +301,26 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
   return ctl;
 }
 
+std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text, const std::string& file) {
+  ValidationResult result;
+  auto ctl = Read(text, file, result);
+  if (!result.LogErrors())
+    Debug::Errorf("{}: {} error(s); the animator controller is left empty", file, result.errors().size());
+  return ctl;
+}
+
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& nameOrPath) {
   static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
-  std::string path = jsonfields::ResolveAsset("anim", nameOrPath);
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::string display = jsonfields::DisplayName(path);
-  Reader r(display);
-  std::string text;
+  const std::filesystem::path path = ResolveNamedAsset("anim", nameOrPath);
+  if (auto it = cache.find(path.string()); it != cache.end()) return it->second;
   std::shared_ptr<const AnimatorController> ctl;
-  if (r.ReadFile(path, text))
-    ctl = Parse(text, display);
-  else
+  if (std::optional<TextAsset> text = TextAsset::LoadFile(path)) {
+    ctl = Parse(text->text, text->label);
+  } else {
+    Debug::Errorf("{}: cannot open the file", TextAsset::Label(path));
     ctl = std::make_shared<AnimatorController>();
-  cache.emplace(path, ctl);
+  }
+  cache.emplace(path.string(), ctl);
   return ctl;
 }
 

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class ValidationResult;
+
 // The hash behind state and parameter ids (32-bit FNV-1a of the text).
 int AnimatorStringToHash(std::string_view text);
 
@@ -89,8 +91,11 @@ class AnimatorController {
   // Reads `assets/anim/<name>.json` (or a path) once per process; a broken file logs its errors
   // and gives an empty controller, never null.
   static std::shared_ptr<const AnimatorController> Load(const std::string& nameOrPath);
-  // Parses a text; `file` names it in errors. Any error gives an empty controller.
+  // Parses a text; `file` names it in errors, which are logged. Any error gives an empty controller.
   static std::shared_ptr<AnimatorController> Parse(std::string_view text, const std::string& file);
+  // The same without logging: the errors go to `result` (the asset checker reads this way).
+  static std::shared_ptr<AnimatorController> Read(std::string_view text, const std::string& file,
+                                                  ValidationResult& result);
 
   // Used by the parser and by code that builds controllers by hand.
   void AddClip(std::shared_ptr<const AnimationClip> clip) { clips_.push_back(std::move(clip)); }

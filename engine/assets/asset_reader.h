@@ -1,9 +1,12 @@
 // Reading JSON data assets into plain structs: members by name with defaults kept, errors collected with
 // the file and the field path ("assets/data/levels.json: levels[3].numberTarget: expected integer").
 #pragma once
-#include <nlohmann/json.hpp>
+// Only the forward declarations: the JSON library itself stays inside asset_reader.cpp, so the
+// headers of data structs can include this one cheaply.
+#include <nlohmann/json_fwd.hpp>
 
 #include <cmath>
+#include <cstddef>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -16,6 +19,7 @@
 
 #include "engine/core/curve.h"
 #include "engine/core/math.h"
+#include "engine/core/methods.h"
 
 namespace engine {
 
@@ -60,7 +64,7 @@ class AssetReader {
  public:
   AssetReader(const nlohmann::json& node, std::string file, ValidationResult& result, std::string path = "");
 
-  const nlohmann::json& node() const { return node_; }
+  const nlohmann::json& node() const;
   const std::string& file() const { return file_; }
   const std::string& path() const { return path_; }
   ValidationResult& result() const { return result_; }
@@ -108,6 +112,32 @@ class AssetReader {
     }
     return Read(name, field);
   }
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  bool Require(std::string_view name, T& field, T min, T max) {
+    if (!Has(name)) {
+      Error(Join(name), "missing");
+      return false;
+    }
+    return Read(name, field, min, max);
+  }
+
+  // Each element of the array member `name` read as an object by `fn(AssetReader& element, size_t index)`;
+  // an element that is not an object is an error and skipped. Gives the element count, or nullopt when
+  // the member is absent (an error too when `required`) or not an array.
+  template <class F>
+  std::optional<size_t> ReadEach(std::string_view name, F&& fn, bool required = false) {
+    using Fn = std::remove_reference_t<F>;
+    return ReadEachObject(
+        name, required, [](void* f, AssetReader& element, size_t i) { (*static_cast<Fn*>(f))(element, i); },
+        static_cast<void*>(&fn));
+  }
+
+  // A rotation written as Euler degrees [x, y, z] or as a quaternion [x, y, z, w] (normalised).
+  bool ReadRotation(std::string_view name, Quaternion& field);
+  // The optional argument of a method called by name: at most one of the members "int", "float",
+  // "string" and "bool". Absent leaves an empty argument.
+  bool ReadMethodArgument(MethodArg& out);
 
   // Records an error at `fieldPath` (a full path, see Join).
   void Error(const std::string& fieldPath, std::string message) const;
@@ -120,6 +150,20 @@ class AssetReader {
 
  private:
   const nlohmann::json* Member(std::string_view name) const;
+  std::optional<size_t> ReadEachObject(std::string_view name, bool required,
+                                       void (*fn)(void*, AssetReader&, size_t), void* user);
+  // The small steps ReadValue is made of; the JSON library is used in the .cpp only.
+  static bool IsNull(const nlohmann::json& j);
+  bool ReadBool(const nlohmann::json& j, const std::string& at, bool& out) const;
+  bool ReadString(const nlohmann::json& j, const std::string& at, std::string& out) const;
+  // The element count of an array, or nullopt (and an error) when `j` is not one.
+  std::optional<size_t> ArraySize(const nlohmann::json& j, const std::string& at) const;
+  static const nlohmann::json& Element(const nlohmann::json& j, size_t i);
+  // A child reader's node when `j` is an object; an error otherwise.
+  bool ExpectObject(const nlohmann::json& j, const std::string& at) const;
+  bool ReadEnumNumber(const nlohmann::json& j, const std::string& at, const std::pair<std::string_view, long long>* names,
+                      size_t count, long long& out) const;
+  static std::string ShowNumber(double v);
   bool Expect(const nlohmann::json& j, const std::string& at, bool okType, const char* expected) const;
   bool ReadFloat(const nlohmann::json& j, const std::string& at, double& out, const char* expected) const;
   bool ReadInteger(const nlohmann::json& j, const std::string& at, long double lo, long double hi,
@@ -135,7 +179,7 @@ class AssetReader {
   template <class T>
   static std::string Show(T v) {
     if constexpr (std::is_floating_point_v<T>) {
-      return nlohmann::json(static_cast<double>(v)).dump();
+      return ShowNumber(static_cast<double>(v));
     } else {
       return std::to_string(v);
     }
@@ -161,9 +205,7 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T>
 bool AssetReader::ReadValue(const nlohmann::json& j, const std::string& at, T& out) const {
   if constexpr (std::is_same_v<T, bool>) {
-    if (!Expect(j, at, j.is_boolean(), "boolean")) return false;
-    out = j.get<bool>();
-    return true;
+    return ReadBool(j, at, out);
   } else if constexpr (std::is_integral_v<T>) {
     long double v = 0;
     if (!ReadInteger(j, at, static_cast<long double>(std::numeric_limits<T>::min()),
@@ -189,11 +231,9 @@ bool AssetReader::ReadValue(const nlohmann::json& j, const std::string& at, T& o
     out = static_cast<T>(v);
     return true;
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (!Expect(j, at, j.is_string(), "string")) return false;
-    out = j.get_ref<const std::string&>();
-    return true;
+    return ReadString(j, at, out);
   } else if constexpr (asset_detail::IsOptional<T>::value) {
-    if (j.is_null()) {
+    if (IsNull(j)) {
       out.reset();
       return true;
     }
@@ -202,11 +242,12 @@ bool AssetReader::ReadValue(const nlohmann::json& j, const std::string& at, T& o
     out = std::move(v);
     return true;
   } else if constexpr (asset_detail::IsVector<T>::value) {
-    if (!Expect(j, at, j.is_array(), "array")) return false;
+    std::optional<size_t> n = ArraySize(j, at);
+    if (!n) return false;
     // Elements that fail stay default-constructed so the indices of the others hold.
-    T list(j.size());
+    T list(*n);
     bool ok = true;
-    for (size_t i = 0; i < j.size(); ++i) ok = ReadValue(j[i], at + "[" + std::to_string(i) + "]", list[i]) && ok;
+    for (size_t i = 0; i < *n; ++i) ok = ReadValue(Element(j, i), at + "[" + std::to_string(i) + "]", list[i]) && ok;
     out = std::move(list);
     return ok;
   } else if constexpr (std::is_same_v<T, Vector2>) {
@@ -226,7 +267,7 @@ bool AssetReader::ReadValue(const nlohmann::json& j, const std::string& at, T& o
   } else if constexpr (std::is_same_v<T, AnimationCurve>) {
     return ReadCurve(j, at, out);
   } else if constexpr (AssetStruct<T>) {
-    if (!Expect(j, at, j.is_object(), "object")) return false;
+    if (!ExpectObject(j, at)) return false;
     size_t before = result_.errors().size();
     AssetReader child(j, file_, result_, at);
     ReadAsset(child, out);
@@ -238,41 +279,46 @@ bool AssetReader::ReadValue(const nlohmann::json& j, const std::string& at, T& o
 
 template <class E>
 bool AssetReader::ReadEnumValue(const nlohmann::json& j, const std::string& at, E& out, EnumNames<E> names) const {
-  std::string known;
-  for (const auto& [n, v] : names) {
-    if (j.is_string() && j.get_ref<const std::string&>() == n) {
-      out = v;
-      return true;
-    }
-    if (j.is_number_integer() && j.get<long long>() == static_cast<long long>(v)) {
-      out = v;
-      return true;
-    }
-    known += known.empty() ? "" : ", ";
-    known += n;
-  }
-  if (!Expect(j, at, j.is_string() || j.is_number_integer(), "name or integer")) return false;
-  Error(at, "unknown value " + j.dump() + " (one of " + known + ")");
-  return false;
+  std::vector<std::pair<std::string_view, long long>> table;
+  table.reserve(names.size());
+  for (const auto& [n, v] : names) table.emplace_back(n, static_cast<long long>(v));
+  long long v = 0;
+  if (!ReadEnumNumber(j, at, table.data(), table.size(), v)) return false;
+  out = static_cast<E>(v);
+  return true;
 }
 
-// Parses JSON text; malformed text is recorded (with line and column) and gives nullopt.
-std::optional<nlohmann::json> ParseJson(std::string_view text, const std::string& file, ValidationResult& result);
+// Refuses values nested deeper than this: no data of the game comes near it, and a deeper value
+// would only make the reader recurse for nothing.
+inline constexpr int kMaxJsonDepth = 64;
+// Refuses texts longer than this; the largest asset is far below.
+inline constexpr size_t kMaxJsonBytes = 16u << 20;
+
+// A short excerpt of a value for error messages: scalars as written (long strings cut), arrays and
+// objects by their size. Never recursive and never longer than about 80 characters.
+std::string JsonExcerpt(const nlohmann::json& j);
+
+// Fills the reader's target from JSON text whose top level is an object; the building block of
+// ReadJson. `fn(user, root)` reads the members.
+ValidationResult ReadJsonText(std::string_view text, const std::string& file, void (*fn)(void*, AssetReader&),
+                              void* user);
 
 // Fills `out` from JSON text whose top level is an object (the struct's members). Nothing is logged:
-// the caller decides (DataAssets logs every error).
+// the caller decides (DataAssets logs every error). Malformed text, nesting deeper than kMaxJsonDepth
+// and every error of the JSON library (numbers out of range included) become errors of the result.
 template <AssetStruct T>
 ValidationResult ReadJson(std::string_view text, const std::string& file, T& out) {
-  ValidationResult result;
-  std::optional<nlohmann::json> j = ParseJson(text, file, result);
-  if (!j) return result;
-  AssetReader root(*j, file, result);
-  if (!j->is_object()) {
-    root.Error("", std::string("expected an object at the top level, got ") + j->type_name());
-    return result;
-  }
-  ReadAsset(root, out);
-  return result;
+  return ReadJsonText(
+      text, file, [](void* p, AssetReader& root) { ReadAsset(root, *static_cast<T*>(p)); }, static_cast<void*>(&out));
+}
+
+// The same with a callable `fn(AssetReader& root)` instead of a struct.
+template <class F>
+  requires std::is_invocable_v<F&, AssetReader&>
+ValidationResult ReadJsonWith(std::string_view text, const std::string& file, F&& fn) {
+  using Fn = std::remove_reference_t<F>;
+  return ReadJsonText(
+      text, file, [](void* p, AssetReader& root) { (*static_cast<Fn*>(p))(root); }, static_cast<void*>(&fn));
 }
 
 }  // namespace engine

@@ -33,6 +33,10 @@ std::optional<TextAsset> TextAsset::Load(std::string_view name) {
     std::string relative = std::string(name) + ext;
     fs::path file = root / relative;
     if (!fs::is_regular_file(file, ec)) continue;
+    if (fs::file_size(file, ec) > kMaxBytes) {
+      Debug::Errorf("TextAsset: {} is larger than {} bytes", file.string(), kMaxBytes);
+      return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -44,6 +48,34 @@ std::optional<TextAsset> TextAsset::Load(std::string_view name) {
   }
   Debug::Errorf("TextAsset: no asset '{}' under {} (tried no extension, .json, .txt)", name, root.string());
   return std::nullopt;
+}
+
+fs::path ResolveNamedAsset(std::string_view folder, const std::string& nameOrPath) {
+  bool isPath = nameOrPath.find('/') != std::string::npos ||
+                (nameOrPath.size() > 5 && nameOrPath.compare(nameOrPath.size() - 5, 5, ".json") == 0);
+  if (isPath) return fs::path(nameOrPath);
+  return AssetsRoot::Get() / std::string(folder) / (nameOrPath + ".json");
+}
+
+std::string TextAsset::Label(const fs::path& path) {
+  std::error_code ec;
+  fs::path root = fs::weakly_canonical(AssetsRoot::Get(), ec);
+  fs::path full = fs::weakly_canonical(path, ec);
+  if (!ec && !root.empty()) {
+    fs::path rel = full.lexically_relative(root);
+    if (!rel.empty() && *rel.begin() != "..") return "assets/" + rel.generic_string();
+  }
+  return path.string();
+}
+
+std::optional<TextAsset> TextAsset::LoadFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in || in.bad()) return std::nullopt;
+  return TextAsset{path.string(), path, Label(path), std::move(text).str()};
 }
 
 }  // namespace engine

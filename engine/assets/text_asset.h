@@ -1,5 +1,6 @@
 // Text assets by name from the assets folder, and where that folder is.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,17 @@ struct TextAsset {
   // Finds `name` under the assets root as given, then with ".json", then with ".txt". A missing or
   // unreadable file logs an error and gives nullopt.
   static std::optional<TextAsset> Load(std::string_view name);
+  // A file given by its path (tests and tools); its label is "assets/..." when it lies under the
+  // assets root, else the path as given. Nothing is logged: a missing file gives nullopt.
+  static std::optional<TextAsset> LoadFile(const std::filesystem::path& path);
+  // The label LoadFile gives the file at `path`.
+  static std::string Label(const std::filesystem::path& path);
+  // Files larger than this are refused unread; no asset comes near it.
+  static constexpr std::uintmax_t kMaxBytes = 16u << 20;
 };
+
+// Where an asset named in code lies: a bare name ("player") is <root>/<folder>/player.json; a name
+// with a '/' or ending in ".json" is a path as given.
+std::filesystem::path ResolveNamedAsset(std::string_view folder, const std::string& nameOrPath);
 
 }  // namespace engine

@@ -98,6 +98,16 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) {
 namespace {
 using nlohmann::json;
 
+// A value as error messages quote it: scalars as written (long strings cut), containers by size, so
+// that a huge or deeply nested value never makes the message long or the dump recursive.
+std::string Excerpt(const json& v) {
+  if (v.is_array()) return "an array of " + std::to_string(v.size());
+  if (v.is_object()) return "an object of " + std::to_string(v.size()) + " members";
+  if (v.is_string() && v.get_ref<const std::string&>().size() > 60)
+    return json(v.get_ref<const std::string&>().substr(0, 60)).dump(-1, ' ', false, json::error_handler_t::replace) + "...";
+  return v.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 // Exported curves carry stepped tangents as the text "Infinity"; JSON has no number for it.
 std::optional<float> ReadNumber(const json& v, bool allowInfinity) {
   if (v.is_number()) {
@@ -157,7 +167,7 @@ std::optional<CurveWrap> ReadWrap(const json& j, const char* field, std::string_
       if (s == CurveWrapName(w)) return w;
   }
   Debug::Errorf("{}: curve field \"{}\" is {}, expected \"Clamp\", \"Loop\" or \"PingPong\"; using an empty curve",
-                context, field, v.dump());
+                context, field, Excerpt(v));
   return std::nullopt;
 }
 }  // namespace
@@ -169,7 +179,7 @@ AnimationCurve AnimationCurve::FromJson(const json& j, std::string_view context)
   } else if (j.is_object() && j.contains("keys") && j["keys"].is_array()) {
     keys = &j["keys"];
   } else {
-    Debug::Errorf("{}: a curve needs a \"keys\" array, got {}; using an empty curve", context, j.dump());
+    Debug::Errorf("{}: a curve needs a \"keys\" array, got {}; using an empty curve", context, Excerpt(j));
     return {};
   }
   std::vector<Keyframe> read;
@@ -179,7 +189,7 @@ AnimationCurve AnimationCurve::FromJson(const json& j, std::string_view context)
     if (!key) {
       Debug::Errorf("{}: curve keys[{}] is {}, expected [time, value, inTangent, outTangent] or "
                     "{{\"time\", \"value\", \"inTangent\", \"outTangent\"}}; using an empty curve",
-                    context, i, (*keys)[i].dump());
+                    context, i, Excerpt((*keys)[i]));
       return {};
     }
     read.push_back(*key);

@@ -12,10 +12,12 @@ FILE* g_file = nullptr;
 bool g_stdout = false;
 Trace::Listener g_listener = nullptr;
 void* g_user = nullptr;
+bool g_writeFailed = false;  // a line was lost since Open
 }  // namespace
 
 bool Trace::Open(const std::string& path) {
   Close();
+  g_writeFailed = false;
   if (path == "-") {
     g_stdout = true;
     return true;
@@ -28,12 +30,16 @@ bool Trace::Open(const std::string& path) {
   return true;
 }
 
-void Trace::Close() {
-  if (g_file) std::fclose(g_file);
+bool Trace::Close() {
+  // A full disk often shows only when the buffer is flushed at the close.
+  if (g_file && std::fclose(g_file) != 0) g_writeFailed = true;
   g_file = nullptr;
-  if (g_stdout) std::fflush(stdout);
+  if (g_stdout && (std::fflush(stdout) != 0 || std::ferror(stdout))) g_writeFailed = true;
   g_stdout = false;
+  return !g_writeFailed;
 }
+
+bool Trace::WriteFailed() { return g_writeFailed; }
 
 bool Trace::Enabled() { return g_file || g_stdout || g_listener; }
 
@@ -52,7 +58,8 @@ void Trace::Emit(const std::string& type, nlohmann::json fields) {
   if (!g_file && !g_stdout) return;
   std::string s = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   s.push_back('\n');
-  std::fwrite(s.data(), 1, s.size(), g_file ? g_file : stdout);
+  FILE* out = g_file ? g_file : stdout;
+  if (std::fwrite(s.data(), 1, s.size(), out) != s.size() || std::ferror(out)) g_writeFailed = true;
 }
 
 void Trace::SetListener(Listener l, void* user) {

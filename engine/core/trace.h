@@ -11,7 +11,10 @@ class Trace {
  public:
   // Opens the trace ("-" is standard output). Returns false and logs when the file cannot be opened.
   static bool Open(const std::string& path);
-  static void Close();
+  // Closes the trace; false when a line could not be written since Open (a full disk, a closed pipe).
+  static bool Close();
+  // True once a line could not be written since Open.
+  static bool WriteFailed();
   static bool Enabled();
   // Writes one line: {"frame":..,"time":..,"type":type, ...fields}. Main thread only.
   static void Emit(const std::string& type, nlohmann::json fields = nlohmann::json::object());

@@ -4,8 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/assets/asset_reader.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -25,58 +29,20 @@ Vector2 CanvasToScreen(Vector2 p) {
           p.y * static_cast<float>(Screen::height()) / kCanvasHeight};
 }
 
-// Field readers that say which event and which field is wrong.
-struct Reader {
-  const json& ev;
-  std::string where;  // "file: event 3 (\"tap\")"
-  std::string* error;
-
-  bool Fail(const std::string& msg) {
-    if (error) *error = where + ": " + msg;
-    return false;
-  }
-  bool Has(const char* f) const { return ev.contains(f) && !ev[f].is_null(); }
-  bool Int(const char* f, int& out, int min) {
-    if (!Has(f)) return Fail(std::string("missing field \"") + f + "\"");
-    const json& v = ev[f];
-    if (!v.is_number_integer()) return Fail(std::string("field \"") + f + "\" must be an integer, got " + v.dump());
-    long long n = v.get<long long>();
-    if (n < min || n > 100000000) return Fail(std::string("field \"") + f + "\" out of range: " + v.dump());
-    out = static_cast<int>(n);
-    return true;
-  }
-  bool Number(const char* f, float& out) {
-    if (!Has(f)) return Fail(std::string("missing field \"") + f + "\"");
-    const json& v = ev[f];
-    if (!v.is_number()) return Fail(std::string("field \"") + f + "\" must be a number, got " + v.dump());
-    out = v.get<float>();
-    return true;
-  }
-  bool String(const char* f, std::string& out) {
-    if (!Has(f)) return Fail(std::string("missing field \"") + f + "\"");
-    const json& v = ev[f];
-    if (!v.is_string()) return Fail(std::string("field \"") + f + "\" must be a string, got " + v.dump());
-    out = v.get<std::string>();
-    return true;
-  }
-  bool Bool(const char* f, bool& out) {
-    if (!Has(f)) return Fail(std::string("missing field \"") + f + "\"");
-    const json& v = ev[f];
-    if (!v.is_boolean()) return Fail(std::string("field \"") + f + "\" must be true or false, got " + v.dump());
-    out = v.get<bool>();
-    return true;
-  }
-  bool Pos(Vector2& out) {
-    float x = 0, y = 0;
-    if (!Number("x", x) || !Number("y", y)) return false;
-    out = {x, y};
-    return true;
-  }
-};
+constexpr int kMaxFrame = 100000000;
 
 }  // namespace
 
 std::unique_ptr<InputScript> InputScript::LoadFile(const std::string& path, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = "input script '" + path + "': is a directory, not a file";
+    return nullptr;
+  }
+  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > kMaxJsonBytes) {
+    if (error) *error = "input script '" + path + "': larger than " + std::to_string(kMaxJsonBytes) + " bytes";
+    return nullptr;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "input script '" + path + "': cannot open the file";
@@ -84,107 +50,108 @@ std::unique_ptr<InputScript> InputScript::LoadFile(const std::string& path, std:
   }
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    if (error) *error = "input script '" + path + "': cannot read the file";
+    return nullptr;
+  }
   return Parse(ss.str(), path, error);
 }
 
 std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const std::string& source,
                                                 std::string* error) {
-  auto fail = [&](const std::string& msg) -> std::unique_ptr<InputScript> {
-    if (error) *error = "input script '" + source + "': " + msg;
-    return nullptr;
-  };
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return fail(std::string("malformed JSON: ") + e.what());
-  }
-  if (!doc.is_object() || !doc.contains("events")) return fail("expected an object with an \"events\" array");
-  const json& events = doc["events"];
-  if (!events.is_array()) return fail("\"events\" must be an array, got " + events.dump());
-
   auto script = std::make_unique<InputScript>();
   script->source_ = source;
+  std::vector<std::string> doNames;  // by event, for the messages
   int order = 0;
-  for (size_t i = 0; i < events.size(); ++i) {
-    const json& ev = events[i];
-    std::string where = "input script '" + source + "': event " + std::to_string(i);
-    if (!ev.is_object()) {
-      if (error) *error = where + ": expected an object, got " + ev.dump();
-      return nullptr;
+  ValidationResult result = ReadJsonWith(text, source, [&](AssetReader& root) {
+    if (!root.Has("events")) {
+      root.Error("", "expected an object with an \"events\" array");
+      return;
     }
-    std::string what;
-    Reader r{ev, where, error};
-    if (!r.String("do", what)) return nullptr;
-    r.where += " (\"" + what + "\")";
-    Action base{};
-    base.event = static_cast<int>(i);
-    base.what = what;
-    if (!r.Int("frame", base.frame, 0)) return nullptr;
-    base.frame = std::max(base.frame, 1);
-    if (r.Has("id") && !r.Int("id", base.pointer, 0)) return nullptr;
-
-    auto push = [&](Action a, Action::Kind kind, int frame) {
-      a.kind = kind;
-      a.frame = frame;
-      a.order = order++;
-      script->actions_.push_back(a);
-    };
-    auto duration = [&](int& frames) {
-      frames = 1;
-      return !r.Has("frames") || r.Int("frames", frames, 1);
-    };
-
-    if (what == "down" || what == "move") {
-      if (!r.Pos(base.pos)) return nullptr;
-      base.hasPos = true;
-      push(base, what == "down" ? Action::Kind::Down : Action::Kind::Move, base.frame);
-    } else if (what == "up") {
-      if (r.Has("x") || r.Has("y")) {
-        if (!r.Pos(base.pos)) return nullptr;
+    root.ReadEach("events", [&](AssetReader& r, size_t i) {
+      if (doNames.size() <= i) doNames.resize(i + 1);
+      const size_t before = r.result().errors().size();
+      auto failed = [&] { return r.result().errors().size() != before; };
+      std::string what;
+      if (!r.Require("do", what)) return;
+      doNames[i] = what;
+      Action base{};
+      base.event = static_cast<int>(i);
+      base.what = what;
+      r.Require("frame", base.frame, 0, kMaxFrame);
+      base.frame = std::max(base.frame, 1);
+      r.Read("id", base.pointer, 0, kMaxFrame);
+      auto pos = [&] {
+        r.Require("x", base.pos.x);
+        r.Require("y", base.pos.y);
         base.hasPos = true;
-      }
-      push(base, Action::Kind::Up, base.frame);
-    } else if (what == "tap" || what == "hold") {
-      if (!r.Pos(base.pos)) return nullptr;
-      base.hasPos = true;
-      int frames = 1;
-      if (what == "hold" && !r.Int("frames", frames, 1)) return nullptr;
-      push(base, Action::Kind::Down, base.frame);
-      push(base, Action::Kind::Up, base.frame + frames);
-    } else if (what == "click") {
-      if (r.Has("target")) {
-        if (!r.String("target", base.target)) return nullptr;
-        if (base.target.empty()) return r.Fail("field \"target\" is empty"), nullptr;
-        push(base, Action::Kind::Click, base.frame);
-      } else if (r.Has("x") || r.Has("y")) {
-        if (!r.Pos(base.pos)) return nullptr;
-        base.hasPos = true;
-        push(base, Action::Kind::ClickAt, base.frame);
+      };
+      std::vector<std::pair<Action::Kind, int>> steps;  // kind, frames after base.frame
+      if (what == "down" || what == "move") {
+        pos();
+        steps.push_back({what == "down" ? Action::Kind::Down : Action::Kind::Move, 0});
+      } else if (what == "up") {
+        if (r.Has("x") || r.Has("y")) pos();
+        steps.push_back({Action::Kind::Up, 0});
+      } else if (what == "tap" || what == "hold") {
+        pos();
+        int frames = 1;
+        if (what == "hold") r.Require("frames", frames, 1, kMaxFrame);
+        steps.push_back({Action::Kind::Down, 0});
+        steps.push_back({Action::Kind::Up, frames});
+      } else if (what == "click") {
+        if (r.Has("target")) {
+          if (r.Read("target", base.target) && base.target.empty()) r.Error(r.Join("target"), "empty");
+          steps.push_back({Action::Kind::Click, 0});
+        } else if (r.Has("x") || r.Has("y")) {
+          pos();
+          steps.push_back({Action::Kind::ClickAt, 0});
+        } else {
+          r.Error(r.Join("target"), "missing (or \"x\" and \"y\")");
+        }
+      } else if (what == "key") {
+        std::string name;
+        if (r.Require("key", name)) {
+          if (auto key = KeyCodeFromName(name)) base.key = *key;
+          else r.Error(r.Join("key"), "unknown key \"" + name + "\"");
+        }
+        int frames = 1;
+        r.Read("frames", frames, 1, kMaxFrame);
+        steps.push_back({Action::Kind::KeyDown, 0});
+        steps.push_back({Action::Kind::KeyUp, frames});
+      } else if (what == "text") {
+        r.Require("value", base.text);
+        steps.push_back({Action::Kind::Text, 0});
+      } else if (what == "focus" || what == "pause") {
+        r.Require("value", base.value);
+        steps.push_back({what == "focus" ? Action::Kind::Focus : Action::Kind::Pause, 0});
       } else {
-        return r.Fail("missing field \"target\" (or \"x\" and \"y\")"), nullptr;
+        r.Error(r.Join("do"), "unknown \"do\" \"" + what +
+                                  "\" (expected down, move, up, tap, hold, click, key, text, focus or pause)");
       }
-    } else if (what == "key") {
-      std::string name;
-      if (!r.String("key", name)) return nullptr;
-      auto key = KeyCodeFromName(name);
-      if (!key) return r.Fail("unknown key \"" + name + "\""), nullptr;
-      base.key = *key;
-      int frames = 1;
-      if (!duration(frames)) return nullptr;
-      push(base, Action::Kind::KeyDown, base.frame);
-      push(base, Action::Kind::KeyUp, base.frame + frames);
-    } else if (what == "text") {
-      if (!r.String("value", base.text)) return nullptr;
-      push(base, Action::Kind::Text, base.frame);
-    } else if (what == "focus" || what == "pause") {
-      if (!r.Bool("value", base.value)) return nullptr;
-      push(base, what == "focus" ? Action::Kind::Focus : Action::Kind::Pause, base.frame);
-    } else {
-      return r.Fail("unknown \"do\" \"" + what +
-                    "\" (expected down, move, up, tap, hold, click, key, text, focus or pause)"),
-             nullptr;
+      if (failed()) return;
+      for (auto [kind, after] : steps) {
+        Action a = base;
+        a.kind = kind;
+        a.frame = base.frame + after;
+        a.order = order++;
+        script->actions_.push_back(a);
+      }
+    }, true);
+  });
+  if (!result.ok()) {
+    if (error) {
+      // The first fault, with the event's kind beside its index: events[3] ("tap").x: missing.
+      AssetError e = result.errors().front();
+      if (e.field.rfind("events[", 0) == 0) {
+        size_t close = e.field.find(']');
+        size_t index = std::strtoul(e.field.c_str() + 7, nullptr, 10);
+        if (close != std::string::npos && index < doNames.size() && !doNames[index].empty())
+          e.field.insert(close + 1, " (\"" + doNames[index] + "\")");
+      }
+      *error = "input script " + e.Text();
     }
+    return nullptr;
   }
   std::stable_sort(script->actions_.begin(), script->actions_.end(), [](const Action& a, const Action& b) {
     return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;

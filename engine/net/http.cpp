@@ -25,7 +25,9 @@ struct HttpJob {
   std::string method, url, body, contentType;
   std::vector<std::pair<std::string, std::string>> headers;
   long timeoutMs = 0;
+  size_t maxBytes = 0;
   std::atomic<bool> cancel{false};
+  bool truncated = false;  // the answer passed maxBytes and the rest was not read
 
   HttpResult result = HttpResult::InProgress;
   long code = 0;
@@ -52,9 +54,18 @@ void PostCompletion(std::shared_ptr<HttpJob> job) {
   });
 }
 
+// The answer as it arrives, unpacked: past the limit the transfer stops, so neither a huge answer
+// nor a small packed one that unpacks to gigabytes is held in memory.
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<HttpJob*>(user)->text.append(data, size * count);
-  return size * count;
+  auto* job = static_cast<HttpJob*>(user);
+  const size_t n = size * count;
+  if (job->text.size() + n > job->maxBytes) {
+    job->text.append(data, job->maxBytes - job->text.size());
+    job->truncated = true;
+    return 0;  // ends the transfer with CURLE_WRITE_ERROR
+  }
+  job->text.append(data, n);
+  return n;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -173,6 +184,8 @@ struct HttpClient::Worker {
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     job->code = status;
+    // An answer cut at the caller's limit is still an answer: its status holds.
+    if (rc == CURLE_WRITE_ERROR && job->truncated && status > 0) rc = CURLE_OK;
     switch (rc) {
       case CURLE_OK:
         if (status >= 400) {
@@ -306,6 +319,7 @@ void HttpRequest::Start(std::function<void(HttpRequest&)> onDone, Object* owner)
   job_->contentType = contentType;
   job_->headers = headers_;
   job_->timeoutMs = timeout > 0 ? static_cast<long>(timeout) * 1000 : 0;
+  job_->maxBytes = maxResponseBytes;
 
   HttpClient& client = Engine::Current().Service<HttpClient>();
   std::weak_ptr<HttpRequest> weak = weak_from_this();
@@ -315,6 +329,7 @@ void HttpRequest::Start(std::function<void(HttpRequest&)> onDone, Object* owner)
     if (!*alive) return;
     auto self = weak.lock();
     if (!self || self->done_) return;
+    self->truncated_ = j.truncated;
     self->Finish(j.result, j.code, std::move(j.text), std::move(j.error));
   };
 

@@ -45,6 +45,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::string body;
   std::string contentType;
   int timeout = 0;  // seconds for the whole request [>= 0]; 0: no limit beyond a 30 s connect limit
+  // Bytes of the (unpacked) answer kept; the transfer stops there, the status still counts and
+  // truncated() says so. [Limit: >= 0; 0 keeps only the status]
+  size_t maxResponseBytes = kDefaultMaxResponseBytes;
+  static constexpr size_t kDefaultMaxResponseBytes = 8u << 20;
   void SetRequestHeader(const std::string& name, const std::string& value);
 
   // Starts the request; the operation is done on the main thread in a later frame (a routine
@@ -61,6 +65,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool failed() const { return done_ && result_ != HttpResult::Success; }
   long responseCode() const { return responseCode_; }
   const std::string& text() const { return text_; }
+  bool truncated() const { return truncated_; }
   const std::string& error() const { return error_; }
   std::shared_ptr<AsyncOperation> operation() const { return op_; }
 
@@ -78,6 +83,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   HttpResult result_ = HttpResult::InProgress;
   long responseCode_ = 0;
   std::string text_;
+  bool truncated_ = false;
   std::string error_;
 };
 

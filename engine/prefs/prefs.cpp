@@ -73,10 +73,17 @@ class Database {
     rc = QueryText("PRAGMA integrity_check", check);
     if (rc != SQLITE_OK) return Fail(rc);
     if (check != "ok") return {OpenStatus::Corrupt, "integrity check: " + check};
-    std::string tables;
-    rc = QueryText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", tables);
+    std::string kind, objects;
+    rc = QueryText("SELECT coalesce((SELECT type FROM sqlite_master WHERE name = 'prefs'), '')", kind);
     if (rc != SQLITE_OK) return Fail(rc);
-    const bool existing = tables != "0";
+    rc = QueryText("SELECT count(*) FROM sqlite_master", objects);
+    if (rc != SQLITE_OK) return Fail(rc);
+    // "prefs" as a view, an index or a trigger, or a database of other tables without it, is another
+    // program's file: moved aside like any foreign file, never written into.
+    if (!kind.empty() && kind != "table") return {OpenStatus::Corrupt, "not a preferences database: 'prefs' is a " + kind};
+    if (kind.empty() && objects != "0")
+      return {OpenStatus::Corrupt, "not a preferences database: " + objects + " other objects and no 'prefs' table"};
+    const bool existing = kind == "table";
     // A table of that name with other columns is another program's file: unusable.
     if (existing && !PrepareAll()) return Schema();
 

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class ValidationResult;
+
 enum class TrackType { Activation, Animation, Transform, Signal };
 
 // What an activation track leaves its object as when the director stops.
@@ -70,6 +72,8 @@ class TimelineAsset {
   static std::shared_ptr<const TimelineAsset> Load(const std::string& nameOrPath);
   // Parses a text; `file` names it in errors. Any error gives an empty timeline.
   static std::shared_ptr<TimelineAsset> Parse(std::string_view text, const std::string& file);
+  // The same without logging: the errors go to `result` (the asset checker reads this way).
+  static std::shared_ptr<TimelineAsset> Read(std::string_view text, const std::string& file, ValidationResult& result);
 };
 
 }  // namespace engine

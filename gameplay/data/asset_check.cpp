@@ -3,9 +3,15 @@
 #include "gameplay/data/asset_check.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 
+#include "engine/anim/controller.h"
+#include "engine/assets/text_asset.h"
+#include "engine/timeline/timeline_asset.h"
 #include "gameplay/data/game_data.h"
 #include "gameplay/data/scene_data.h"
+#include "services/ads_config.h"
 
 namespace {
 
@@ -123,18 +129,64 @@ void CheckScene(Report& r, const SceneAssets& a) {
   }
 }
 
+// The controllers and timelines the game loads by name, then any other file of their folders.
+template <size_t N, class Read>
+void CheckFolder(const char* folder, const char* const (&loaded)[N], engine::ValidationResult& result, Read read) {
+  namespace fs = std::filesystem;
+  const fs::path dir = engine::AssetsRoot::Get() / folder;
+  std::set<std::string> names(std::begin(loaded), std::end(loaded));
+  std::error_code ec;
+  if (fs::is_directory(dir, ec))
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (e.path().extension() == ".json") names.insert(e.path().stem().string());
+  for (const std::string& name : names) {
+    const fs::path path = engine::ResolveNamedAsset(folder, name);
+    std::optional<engine::TextAsset> text = engine::TextAsset::LoadFile(path);
+    if (!text) {
+      result.Add({engine::TextAsset::Label(path), "", "missing or unreadable (the game loads it)"});
+      continue;
+    }
+    read(*text, result);
+  }
+}
+
+// A configuration file read into its struct the way DataAssets reads it for the game.
+template <class T>
+void CheckConfig(const char* name, engine::ValidationResult& result) {
+  const std::filesystem::path path = engine::AssetsRoot::Get() / (std::string(name) + ".json");
+  std::optional<engine::TextAsset> text = engine::TextAsset::LoadFile(path);
+  if (!text) {
+    result.Add({engine::TextAsset::Label(path), "", "missing or unreadable (the game loads it)"});
+    return;
+  }
+  T value;
+  result.Merge(engine::ReadJson(text->text, text->label, value));
+}
+
 }  // namespace
+
+void CheckAnimationAssets(engine::ValidationResult& result) {
+  CheckFolder("anim", kGameAnimators, result, [](const engine::TextAsset& t, engine::ValidationResult& r) {
+    engine::AnimatorController::Read(t.text, t.label, r);
+  });
+  CheckFolder("timelines", kGameTimelines, result, [](const engine::TextAsset& t, engine::ValidationResult& r) {
+    engine::TimelineAsset::Read(t.text, t.label, r);
+  });
+}
 
 std::vector<std::string> CheckGameAssets() {
   std::vector<std::string> out;
   ItemScriptable items;
   LevelDatas levels;
   SpinData spin;
-  ItemScriptable::Load(GameAssetPath("data/items.json"), items, out);
-  LevelDatas::Load(GameAssetPath("data/levels.json"), levels, out);
-  SpinData::Load(GameAssetPath("data/spin.json"), spin, out);
   engine::ValidationResult result;
+  ItemScriptable::Load(GameAssetPath("data/items.json"), items, result);
+  LevelDatas::Load(GameAssetPath("data/levels.json"), levels, result);
+  SpinData::Load(GameAssetPath("data/spin.json"), spin, result);
   SceneAssets assets = SceneAssets::Load(result);
+  CheckAnimationAssets(result);
+  CheckConfig<AdsConfig>("config/ads", result);
+  CheckConfig<RemoteDefaults>("config/remote_defaults", result);
   for (const auto& e : result.errors()) out.push_back(e.Text());
   Report r{out};
   CheckCatalogue(r, items, assets);

@@ -1,193 +1,154 @@
 // Reading and checking the catalogue, the level table and the spin prizes.
 #include "gameplay/data/game_data.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
+#include "engine/assets/data_assets.h"
 #include "engine/assets/text_asset.h"
-#include "engine/core/log.h"
-
-using nlohmann::json;
 
 std::string GameAssetPath(const std::string& relative) { return (engine::AssetsRoot::Get() / relative).string(); }
 
 namespace {
 
-// Field reading with errors that name the file and the field path; missing members keep defaults.
-struct Reader {
-  std::string file;
-  std::vector<std::string>& errors;
-  void Error(const std::string& path, const std::string& why) { errors.push_back(file + ": " + path + ": " + why); }
+constexpr int kMaxCoins = 1000000000;
 
-  template <class T>
-  void Num(const json& j, const char* key, T& out, const std::string& path) {
-    if (!j.contains(key)) return;
-    const json& v = j[key];
-    if constexpr (std::is_same_v<T, bool>) {
-      if (v.is_boolean()) out = v.get<bool>();
-      else if (v.is_number_integer()) out = v.get<int>() != 0;
-      else Error(path + "." + key, "expected true or false");
-    } else if constexpr (std::is_integral_v<T>) {
-      if (v.is_number_integer()) out = v.get<T>();
-      else Error(path + "." + key, "expected a whole number");
-    } else {
-      if (v.is_number()) out = v.get<T>();
-      else Error(path + "." + key, "expected a number");
-    }
-  }
-  void Str(const json& j, const char* key, std::string& out, const std::string& path) {
-    if (!j.contains(key)) return;
-    if (j[key].is_string()) out = j[key].get<std::string>();
-    else Error(path + "." + key, "expected a string");
-  }
-  // Enums by member name or by number.
-  template <class E>
-  void Enum(const json& j, const char* key, E& out, const std::string& path, std::initializer_list<const char*> names) {
-    if (!j.contains(key)) return;
-    const json& v = j[key];
-    int n = static_cast<int>(names.size());
-    if (v.is_number_integer()) {
-      int i = v.get<int>();
-      if (i >= 0 && i < n) { out = static_cast<E>(i); return; }
-    } else if (v.is_string()) {
-      int i = 0;
-      for (const char* name : names) {
-        if (v.get<std::string>() == name) { out = static_cast<E>(i); return; }
-        ++i;
-      }
-    }
-    std::string list;
-    for (const char* name : names) list += (list.empty() ? "" : ", ") + std::string(name);
-    Error(path + "." + key, "expected one of " + list + ", got " + v.dump());
-  }
-  const json* Array(const json& j, const char* key, const std::string& path) {
-    if (!j.contains(key)) { Error(path + "." + key, "missing list"); return nullptr; }
-    if (!j[key].is_array()) { Error(path + "." + key, "expected a list"); return nullptr; }
-    return &j[key];
-  }
-};
+const engine::EnumNames<TypeItem> kWeaponKinds = {{"hummer", TypeItem::hummer}, {"sword", TypeItem::sword}};
+const engine::EnumNames<TypeSkin> kSkinKinds = {{"Bim", TypeSkin::Bim}, {"Mu", TypeSkin::Mu}};
 
-bool ParseFile(const std::string& path, json& out, std::vector<std::string>& errors) {
-  std::ifstream f(path);
-  if (!f) {
-    errors.push_back(path + ": cannot be read");
-    return false;
-  }
-  out = json::parse(f, nullptr, false);
-  if (out.is_discarded() || !out.is_object()) {
-    errors.push_back(path + ": not a JSON object (malformed JSON)");
-    return false;
-  }
-  return true;
-}
+std::string At(std::string_view list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
 
-void ReadItem(Reader& r, const json& j, Item& it, const std::string& p) {
-  r.Str(j, "itemImage", it.itemImage, p);
-  r.Num(j, "adsPay", it.adsPay, p);
-  r.Num(j, "coinPay", it.coinPay, p);
-  r.Num(j, "id", it.id, p);
-  r.Num(j, "index", it.index, p);
-  r.Str(j, "itemPerfab", it.itemPerfab.name, p);
-  r.Num(j, "cost", it.cost, p);
-  r.Num(j, "numberAds", it.numberAds, p);
-  if (it.cost < 0) r.Error(p + ".cost", "must be >= 0");
-  if (it.numberAds < 0) r.Error(p + ".numberAds", "must be >= 0");
-  if (!it.adsPay && !it.coinPay && it.id != 0) r.Error(p, "neither coinPay nor adsPay: the item cannot be obtained");
-}
-
+// One list of the catalogue per kind, in kind order; ids run on over the lists of one part.
 template <class L, class E>
-void ReadLists(Reader& r, const json& j, const char* key, std::vector<L>& out, std::initializer_list<const char*> names) {
-  const json* arr = r.Array(j, key, "");
-  if (!arr) return;
+void ReadLists(engine::AssetReader& r, const char* key, std::vector<L>& out, engine::EnumNames<E> kinds) {
   int globalId = 0;
-  for (size_t k = 0; k < arr->size(); ++k) {
-    std::string p = std::string(key) + "[" + std::to_string(k) + "]";
-    const json& lj = (*arr)[k];
-    L list;
-    r.template Enum<E>(lj, "type", list.type, p, names);
-    if (static_cast<size_t>(list.type) != k) r.Error(p + ".type", "entry " + std::to_string(k) + " must hold kind " + std::to_string(k));
-    if (const json* items = r.Array(lj, "items", p)) {
-      for (size_t i = 0; i < items->size(); ++i) {
-        Item it;
-        std::string ip = p + ".items[" + std::to_string(i) + "]";
-        ReadItem(r, (*items)[i], it, ip);
-        if (it.id != globalId) r.Error(ip + ".id", "expected global id " + std::to_string(globalId) + ", got " + std::to_string(it.id));
-        ++globalId;
-        list.items.push_back(std::move(it));
-      }
-    }
-    out.push_back(std::move(list));
-  }
+  out.clear();
+  r.ReadEach(
+      key,
+      [&](engine::AssetReader& lr, size_t k) {
+        L list;
+        if (lr.ReadEnum("type", list.type, kinds) && static_cast<size_t>(list.type) != k)
+          lr.Error(lr.Join("type"), "entry " + std::to_string(k) + " must hold kind " + std::to_string(k));
+        const int base = globalId;
+        std::optional<size_t> n = lr.ReadEach(
+            "items",
+            [&](engine::AssetReader& ir, size_t i) {
+              Item it;
+              ReadAsset(ir, it);
+              const int expected = base + static_cast<int>(i);
+              if (it.id != expected)
+                ir.Error(ir.Join("id"), "expected global id " + std::to_string(expected) + ", got " + std::to_string(it.id));
+              list.items.push_back(std::move(it));
+            },
+            true);
+        if (n) globalId = base + static_cast<int>(*n);
+        out.push_back(std::move(list));
+      },
+      true);
 }
 
 template <class T>
-T& Shared(const char* file, bool (*load)(const std::string&, T&, std::vector<std::string>&)) {
-  static T data = [&] {
-    T d;
-    std::vector<std::string> errors;
-    if (!load(GameAssetPath(file), d, errors)) {
-      for (auto& e : errors) engine::Debug::LogError(e);
-      d = T{};
-    }
-    return d;
-  }();
-  return data;
+bool LoadFile(const std::string& path, T& out, engine::ValidationResult& result) {
+  std::optional<engine::TextAsset> text = engine::TextAsset::LoadFile(path);
+  if (!text) {
+    result.Add({engine::TextAsset::Label(path), "", "missing or unreadable"});
+    return false;
+  }
+  engine::ValidationResult r = engine::ReadJson(text->text, text->label, out);
+  result.Merge(r);
+  return r.ok();
 }
 
 }  // namespace
 
-bool ItemScriptable::Load(const std::string& path, ItemScriptable& out, std::vector<std::string>& errors) {
-  json j;
-  if (!ParseFile(path, j, errors)) return false;
-  size_t before = errors.size();
-  Reader r{path, errors};
-  ReadLists<ListItem, TypeItem>(r, j, "listItems", out.listItems, {"hummer", "sword"});
-  ReadLists<ListSkins, TypeSkin>(r, j, "listSkin", out.listSkin, {"Bim", "Mu"});
-  if (out.listItems.size() != 2) r.Error("listItems", "expected one list per weapon kind (2)");
-  if (out.listSkin.size() != 2) r.Error("listSkin", "expected one list per skin kind (2)");
-  for (size_t k = 0; k < out.listItems.size(); ++k)
-    for (size_t i = 0; i < out.listItems[k].items.size(); ++i)
-      if (!out.listItems[k].items[i].itemPerfab)
-        r.Error("listItems[" + std::to_string(k) + "].items[" + std::to_string(i) + "].itemPerfab", "a weapon needs a model");
-  if (!out.listItems.empty() && out.listItems[0].items.empty()) r.Error("listItems[0].items", "weapon 0 must exist");
-  if (!out.listSkin.empty() && out.listSkin[0].items.empty()) r.Error("listSkin[0].items", "skin 0 must exist");
-  return errors.size() == before;
+void ReadAsset(engine::AssetReader& r, Item& it) {
+  r.Read("itemImage", it.itemImage);
+  r.Read("adsPay", it.adsPay);
+  r.Read("coinPay", it.coinPay);
+  r.Read("id", it.id, 0, 100000);
+  r.Read("index", it.index, 0, 100000);
+  r.Read("itemPerfab", it.itemPerfab.name);
+  r.Read("cost", it.cost, 0, kMaxCoins);
+  r.Read("numberAds", it.numberAds, 0, 1000);
+  if (!it.adsPay && !it.coinPay && it.id != 0)
+    r.Error(r.path(), "neither coinPay nor adsPay: the item cannot be obtained");
 }
 
-bool LevelDatas::Load(const std::string& path, LevelDatas& out, std::vector<std::string>& errors) {
-  json j;
-  if (!ParseFile(path, j, errors)) return false;
-  size_t before = errors.size();
-  Reader r{path, errors};
-  r.Str(j, "Mom", out.Mom.name, "");
-  r.Str(j, "Dad", out.Dad.name, "");
-  r.Num(j, "loopFrom", out.loopFrom, "");
-  if (const json* arr = r.Array(j, "levels", "")) {
-    for (size_t i = 0; i < arr->size(); ++i) {
-      std::string p = "levels[" + std::to_string(i) + "]";
-      const json& lj = (*arr)[i];
-      LevelData d;
-      r.Num(lj, "idLevel", d.idLevel, p);
-      r.Enum(lj, "levelType", d.levelType, p, {"NormalLevel", "HardLevel", "BonusLevel", "BossLevel"});
-      r.Num(lj, "isTutLevel", d.isTutLevel, p);
-      r.Enum(lj, "parent", d.parent, p, {"Mom", "Dad", "Both"});
-      r.Num(lj, "TimePlayHard", d.TimePlayHard, p);
-      r.Num(lj, "TimePlayBonusLevel", d.TimePlayBonusLevel, p);
-      r.Num(lj, "numberTarget", d.numberTarget, p);
-      r.Num(lj, "reward", d.reward, p);
-      if (d.levelType != LevelType::BonusLevel && d.numberTarget < 1) r.Error(p + ".numberTarget", "must be >= 1 on a level that is not a bonus level");
-      if (d.levelType == LevelType::HardLevel && d.TimePlayHard <= 0) r.Error(p + ".TimePlayHard", "a hard level needs a time limit > 0");
-      if (d.levelType == LevelType::BonusLevel && d.TimePlayBonusLevel <= 0) r.Error(p + ".TimePlayBonusLevel", "a bonus level needs a time limit > 0");
-      if (d.reward < 0) r.Error(p + ".reward", "must be >= 0");
-      out.levels.push_back(d);
-    }
-  }
-  if (out.levels.empty()) r.Error("levels", "the level table is empty");
-  if (out.loopFrom < 0 || out.loopFrom >= static_cast<int>(std::max<size_t>(out.levels.size(), 1)))
+void ReadAsset(engine::AssetReader& r, ItemScriptable& s) {
+  // Ids count over the lists of one part: weapons 0.., skins 0.. again.
+  ReadLists<ListItem, TypeItem>(r, "listItems", s.listItems, kWeaponKinds);
+  ReadLists<ListSkins, TypeSkin>(r, "listSkin", s.listSkin, kSkinKinds);
+  if (r.Has("listItems") && s.listItems.size() != 2) r.Error("listItems", "expected one list per weapon kind (2)");
+  if (r.Has("listSkin") && s.listSkin.size() != 2) r.Error("listSkin", "expected one list per skin kind (2)");
+  for (size_t k = 0; k < s.listItems.size(); ++k)
+    for (size_t i = 0; i < s.listItems[k].items.size(); ++i)
+      if (!s.listItems[k].items[i].itemPerfab)
+        r.Error(At("listItems", k) + At(".items", i) + ".itemPerfab", "a weapon needs a model");
+  if (!s.listItems.empty() && s.listItems[0].items.empty()) r.Error("listItems[0].items", "weapon 0 must exist");
+  if (!s.listSkin.empty() && s.listSkin[0].items.empty()) r.Error("listSkin[0].items", "skin 0 must exist");
+}
+
+void ReadAsset(engine::AssetReader& r, LevelData& d) {
+  r.Read("idLevel", d.idLevel, 0, 100000);
+  r.ReadEnum("levelType", d.levelType,
+             {{"NormalLevel", LevelType::NormalLevel}, {"HardLevel", LevelType::HardLevel},
+              {"BonusLevel", LevelType::BonusLevel}, {"BossLevel", LevelType::BossLevel}});
+  r.Read("isTutLevel", d.isTutLevel);
+  r.ReadEnum("parent", d.parent, {{"Mom", Parent::Mom}, {"Dad", Parent::Dad}, {"Both", Parent::Both}});
+  bool timeHard = r.Read("TimePlayHard", d.TimePlayHard, 0, 3600);
+  bool timeBonus = r.Read("TimePlayBonusLevel", d.TimePlayBonusLevel, 0, 3600);
+  bool targets = r.Read("numberTarget", d.numberTarget, 0, 100);
+  r.Read("reward", d.reward, 0, kMaxCoins);
+  // The rules between fields only where the fields themselves read (one error per fault).
+  if (d.levelType != LevelType::BonusLevel && d.numberTarget < 1 && (targets || !r.Has("numberTarget")))
+    r.Error(r.Join("numberTarget"), "must be >= 1 on a level that is not a bonus level");
+  if (d.levelType == LevelType::HardLevel && d.TimePlayHard <= 0 && (timeHard || !r.Has("TimePlayHard")))
+    r.Error(r.Join("TimePlayHard"), "a hard level needs a time limit > 0");
+  if (d.levelType == LevelType::BonusLevel && d.TimePlayBonusLevel <= 0 && (timeBonus || !r.Has("TimePlayBonusLevel")))
+    r.Error(r.Join("TimePlayBonusLevel"), "a bonus level needs a time limit > 0");
+}
+
+void ReadAsset(engine::AssetReader& r, LevelDatas& d) {
+  r.Read("Mom", d.Mom.name);
+  r.Read("Dad", d.Dad.name);
+  r.Read("loopFrom", d.loopFrom, 0, 100000);
+  d.levels.clear();
+  r.ReadEach(
+      "levels",
+      [&](engine::AssetReader& lr, size_t) {
+        LevelData level;
+        ReadAsset(lr, level);
+        d.levels.push_back(level);
+      },
+      true);
+  if (r.Has("levels") && d.levels.empty()) r.Error("levels", "the level table is empty");
+  if (!d.levels.empty() && d.loopFrom >= static_cast<int>(d.levels.size()))
     r.Error("loopFrom", "must be an index into levels");
-  if (!out.Mom) r.Error("Mom", "missing parent template");
-  if (!out.Dad) r.Error("Dad", "missing parent template");
-  return errors.size() == before;
+  if (!d.Mom) r.Error("Mom", "missing parent template");
+  if (!d.Dad) r.Error("Dad", "missing parent template");
+}
+
+void ReadAsset(engine::AssetReader& r, SpinItem& s) {
+  r.ReadEnum("type", s.type, {{"coin", TypeReward::coin}, {"Weapon", TypeReward::Weapon}});
+  r.Read("Id", s.Id, 0, 100000);
+  r.Read("Name", s.Name);
+  r.Read("Ratio", s.Ratio, 0.0f, 1.0f);
+  r.Read("NumberReward", s.NumberReward, 0, kMaxCoins);
+  r.ReadEnum("TypeWeapon", s.TypeWeapon, kWeaponKinds);
+  r.Read("ItemIndex", s.ItemIndex, 0, 10000);
+  r.Read("numberRewardIfOwend", s.numberRewardIfOwend, 0, kMaxCoins);
+}
+
+void ReadAsset(engine::AssetReader& r, SpinData& d) {
+  d.ItemList.clear();
+  std::optional<size_t> n = r.ReadEach(
+      "ItemList",
+      [&](engine::AssetReader& sr, size_t) {
+        SpinItem s;
+        ReadAsset(sr, s);
+        d.ItemList.push_back(s);
+      },
+      true);
+  if (n && *n != 7) r.Error("ItemList", "the wheel has 7 prizes, got " + std::to_string(*n));
 }
 
 LevelData& LevelDatas::At(int levelIndex) {
@@ -200,31 +161,19 @@ LevelData& LevelDatas::At(int levelIndex) {
   return levels[static_cast<size_t>(from + (levelIndex - n) % (n - from))];
 }
 
-bool SpinData::Load(const std::string& path, SpinData& out, std::vector<std::string>& errors) {
-  json j;
-  if (!ParseFile(path, j, errors)) return false;
-  size_t before = errors.size();
-  Reader r{path, errors};
-  if (const json* arr = r.Array(j, "ItemList", "")) {
-    for (size_t i = 0; i < arr->size(); ++i) {
-      std::string p = "ItemList[" + std::to_string(i) + "]";
-      const json& sj = (*arr)[i];
-      SpinItem s;
-      r.Enum(sj, "type", s.type, p, {"coin", "Weapon"});
-      r.Num(sj, "Id", s.Id, p);
-      r.Str(sj, "Name", s.Name, p);
-      r.Num(sj, "Ratio", s.Ratio, p);
-      r.Num(sj, "NumberReward", s.NumberReward, p);
-      r.Enum(sj, "TypeWeapon", s.TypeWeapon, p, {"hummer", "sword"});
-      r.Num(sj, "ItemIndex", s.ItemIndex, p);
-      r.Num(sj, "numberRewardIfOwend", s.numberRewardIfOwend, p);
-      out.ItemList.push_back(s);
-    }
-  }
-  if (out.ItemList.size() != 7) r.Error("ItemList", "the wheel has 7 prizes, got " + std::to_string(out.ItemList.size()));
-  return errors.size() == before;
+bool ItemScriptable::Load(const std::string& path, ItemScriptable& out, engine::ValidationResult& result) {
+  return LoadFile(path, out, result);
+}
+bool LevelDatas::Load(const std::string& path, LevelDatas& out, engine::ValidationResult& result) {
+  return LoadFile(path, out, result);
+}
+bool SpinData::Load(const std::string& path, SpinData& out, engine::ValidationResult& result) {
+  return LoadFile(path, out, result);
 }
 
-ItemScriptable& ItemScriptable::Get() { return Shared<ItemScriptable>("data/items.json", &ItemScriptable::Load); }
-LevelDatas& LevelDatas::Get() { return Shared<LevelDatas>("data/levels.json", &LevelDatas::Load); }
-SpinData& SpinData::Get() { return Shared<SpinData>("data/spin.json", &SpinData::Load); }
+ItemScriptable& ItemScriptable::Get() { return engine::DataAssets::Get<ItemScriptable>(kAsset); }
+LevelDatas& LevelDatas::Get() { return engine::DataAssets::Get<LevelDatas>(kAsset); }
+SpinData& SpinData::Get() { return engine::DataAssets::Get<SpinData>(kAsset); }
+const engine::ValidationResult& ItemScriptable::Errors() { return engine::DataAssets::Result<ItemScriptable>(kAsset); }
+const engine::ValidationResult& LevelDatas::Errors() { return engine::DataAssets::Result<LevelDatas>(kAsset); }
+const engine::ValidationResult& SpinData::Errors() { return engine::DataAssets::Result<SpinData>(kAsset); }

@@ -2,6 +2,8 @@
 // checks across files live in asset_check.cpp.
 #include "gameplay/data/scene_data.h"
 
+#include <cmath>
+
 #include "engine/assets/text_asset.h"
 #include "engine/core/log.h"
 
@@ -20,8 +22,39 @@ void ReadList(AssetReader& r, const char* member, std::vector<T>& out, size_t mi
     r.Error(r.Join(member), "needs at least " + std::to_string(minCount) + " entries, got " + std::to_string(out.size()));
 }
 
+// Maps are rooms of a few tens of metres: a place or an extent beyond these is a typing slip, and a
+// huge one would make the navigation bake ask for more memory than there is.
+constexpr float kMaxPlace = 1000.0f;  // metres from the origin
+constexpr float kMaxExtent = 500.0f;  // metres
+constexpr float kMaxAngle = 3600.0f;  // degrees
+
 void CheckSizePositive(AssetReader& r, const char* member, engine::Vector3 v, bool checkY) {
   if (v.x <= 0 || v.z <= 0 || (checkY && v.y <= 0)) r.Error(r.Join(member), "every extent must be > 0");
+  else if (v.x > kMaxExtent || v.y > kMaxExtent || v.z > kMaxExtent)
+    r.Error(r.Join(member), "every extent must be at most " + std::to_string(static_cast<int>(kMaxExtent)) + " m");
+}
+
+bool Within(engine::Vector3 v, float limit) {
+  return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+}
+
+// A vector member whose every component lies in [-limit, limit].
+bool ReadBounded(AssetReader& r, const char* member, engine::Vector3& v, float limit, bool required = false) {
+  if (!(required ? r.Require(member, v) : r.Read(member, v))) return false;
+  if (Within(v, limit)) return true;
+  r.Error(r.Join(member), "every component must lie in [-" + std::to_string(static_cast<int>(limit)) + ", " +
+                              std::to_string(static_cast<int>(limit)) + "]");
+  return false;
+}
+
+// A list of places, each within the map's bounds.
+void ReadPlaces(AssetReader& r, const char* member, std::vector<engine::Vector3>& out, size_t minCount) {
+  ReadList(r, member, out, minCount);
+  for (size_t i = 0; i < out.size(); ++i)
+    if (!Within(out[i], kMaxPlace))
+      r.Error(r.Join(member) + "[" + std::to_string(i) + "]",
+              "every component must lie in [-" + std::to_string(static_cast<int>(kMaxPlace)) + ", " +
+                  std::to_string(static_cast<int>(kMaxPlace)) + "]");
 }
 
 template <class T>
@@ -48,8 +81,8 @@ void ReadAsset(AssetReader& r, ShapeData& s) {
   if (r.Read("shape", s.shape) && s.shape != "box" && s.shape != "sphere" && s.shape != "capsule" &&
       s.shape != "cylinder")
     r.Error(r.Join("shape"), "expected box, sphere, capsule or cylinder, got \"" + s.shape + "\"");
-  r.Read("position", s.position);
-  r.Read("rotation", s.rotation);
+  ReadBounded(r, "position", s.position, kMaxPlace);
+  ReadBounded(r, "rotation", s.rotation, kMaxAngle);
   if (r.Read("size", s.size)) CheckSizePositive(r, "size", s.size, true);
   r.Read("color", s.color);
   r.Read("tag", s.tag);
@@ -66,12 +99,13 @@ void ReadAsset(AssetReader& r, MapData& m) {
   r.Require("floor", m.floor);
   r.Read("walls", m.walls);
   r.Read("obstacles", m.obstacles);
-  ReadList(r, "hidePos", m.hidePos, 8);
-  if (r.Require("ParentPos", m.ParentPos) && m.ParentPos.size() != m.hidePos.size())
+  ReadPlaces(r, "hidePos", m.hidePos, 8);
+  ReadPlaces(r, "ParentPos", m.ParentPos, 0);
+  if (r.Has("ParentPos") && m.ParentPos.size() != m.hidePos.size())
     r.Error(r.Join("ParentPos"), "needs one post per hiding spot (" + std::to_string(m.hidePos.size()) + "), got " +
                                      std::to_string(m.ParentPos.size()));
-  ReadList(r, "CutScenePos", m.CutScenePos, 1);
-  r.Require("centerAreaRandomSpawm", m.centerAreaRandomSpawm);
+  ReadPlaces(r, "CutScenePos", m.CutScenePos, 1);
+  ReadBounded(r, "centerAreaRandomSpawm", m.centerAreaRandomSpawm, kMaxPlace, true);
   if (r.Require("size", m.size)) CheckSizePositive(r, "size", m.size, false);
   ReadList(r, "layoutList", m.layoutList, 2);
   r.Read("hideables", m.hideables);
@@ -80,7 +114,7 @@ void ReadAsset(AssetReader& r, MapData& m) {
 
 void ReadAsset(AssetReader& r, DecorationData& d) {
   ReadAsset(r, d.piece);
-  r.Read("type", d.type);
+  r.Read("type", d.type, 0, 3);
 }
 
 void ReadAsset(AssetReader& r, PropData& p) {
@@ -122,12 +156,16 @@ void ReadAsset(AssetReader& r, EffectsData& e) { r.Require("effects", e.effects)
 void ReadAsset(AssetReader& r, PoolData& p) {
   r.Require("prefab", p.prefab);
   // One copy makes the rotation divide by zero, none makes every call fail.
+  // A pool is made on its first frame: a huge one would hold the start for minutes or exhaust memory.
   if (r.Require("numberSpawn", p.numberSpawn) && p.numberSpawn < 2)
     r.Error(r.Join("numberSpawn"), "a pool needs at least 2 copies, got " + std::to_string(p.numberSpawn));
+  else if (p.numberSpawn > kMaxPoolCopies)
+    r.Error(r.Join("numberSpawn"), "a pool holds at most " + std::to_string(kMaxPoolCopies) + " copies, got " +
+                                       std::to_string(p.numberSpawn));
 }
 
 void ReadAsset(AssetReader& r, PlayerModelData& p) {
-  r.Read("position", p.position);
+  ReadBounded(r, "position", p.position, kMaxPlace);
   ReadList(r, "body", p.body, 1);
   r.Require("Diapers", p.Diapers);
   r.Require("Hats", p.Hats);

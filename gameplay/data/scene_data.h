@@ -15,7 +15,7 @@ struct ShapeData {
   std::string shape = "box";  // box, sphere, capsule, cylinder
   engine::Vector3 position;   // local, metres
   engine::Vector3 rotation;   // local Euler angles, degrees
-  engine::Vector3 size = engine::Vector3::one();  // local scale of the unit primitive [> 0 each]
+  engine::Vector3 size = engine::Vector3::one();  // local scale of the unit primitive [Limit: > 0, <= 500 each]
   engine::Color color = engine::Color::white();
   std::string tag = "Untagged";
   bool collider = true;
@@ -93,9 +93,11 @@ struct EffectsData {
   std::vector<EffectData> effects;
 };
 
+inline constexpr int kMaxPoolCopies = 1000;
+
 struct PoolData {
   std::string prefab;
-  int numberSpawn = 0;  // copies made on the pool's first frame [>= 2]
+  int numberSpawn = 0;  // copies made on the pool's first frame [Limit: 2 .. kMaxPoolCopies]
 };
 
 struct PlayerModelData {

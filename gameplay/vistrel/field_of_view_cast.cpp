@@ -31,7 +31,9 @@ float FieldOfView::GetTargetAngle() const {
       // A target destroyed this frame is still listed until the pass reports it lost.
       if (GameObject* g = target.get()) {
         Vector3 local = t->InverseTransformPoint(g->transform()->position());
-        return std::atan2(local.x, local.z) * 57.29578f;
+        float yaw = std::atan2(local.x, local.z) * 57.29578f;
+        // Under a zero scale the cone has no local frame: the fan keeps its owner's heading.
+        return std::isfinite(yaw) ? yaw : 0.0f;
       }
     }
   }

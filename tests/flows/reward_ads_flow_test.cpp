@@ -37,63 +37,37 @@
 #include "screens/ui_manager.h"
 #include "sdk/fullscreen/full_screen.h"
 #include "sdk/mediation/mediation.h"
+#include "support/game_scene_fixture.h"
+#include "support/ui_tap.h"
 
 using namespace engine;
 using sdk::AdOutcome;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct RewardAdsFlow : ::testing::Test {
-  std::unique_ptr<Engine> engine;
+struct RewardAdsFlow : testing_support::GameSceneFlowTest {
   std::shared_ptr<sdk::ScriptedMediation> net;
 
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
-  }
   void TearDown() override {
-    engine.reset();
     sdk::FullScreen::Reset();
-    sdk::Mediation::Reset();
-    Debug::SetConsoleEnabled(true);
+    GameSceneFlowTest::TearDown();
   }
 
   // "GameScene" on a fresh store with these ints and every full-screen ad ending as `outcome`; the
   // ad SDK has started when it returns.
-  void Launch(AdOutcome outcome, std::initializer_list<std::pair<const char*, int>> prefs = {}) {
+  void Launch(AdOutcome outcome, Prefs prefs = {}) {
     engine.reset();
     PlayerPrefs::DeleteAll();
     sdk::FullScreen::Reset();
     sdk::Mediation::Reset();
     net = sdk::Mediation::UseScripted();
     net->outcome = outcome;
-    for (auto& [k, v] : prefs) PlayerPrefs::SetInt(k, v);
-    engine = std::make_unique<Engine>();
-    Random::InitState(7);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    engine->Frame(kDt);
+    GameSceneFlowTest::Launch(prefs);
     Seconds(0.6f);
   }
-  void Seconds(float s) { engine->RunSeconds(s, kDt); }
-  void Frames(int n) { engine->Run(n, kDt); }
 
-  // A finger's tap at the centre of `target`; fails when something else covers it.
-  void Tap(GameObject* target) {
-    ASSERT_NE(target, nullptr);
-    ASSERT_TRUE(target->activeInHierarchy()) << UIPath(target) << " is not shown";
-    UISystem& ui = engine->Service<UISystem>();
-    ui.UpdateLayout();
-    const Vector3 c = static_cast<RectTransform*>(target->transform())->WorldCenter();
-    GameObject* hit = ui.Raycast({c.x, c.y});
-    ASSERT_TRUE(hit && hit->transform()->IsChildOf(target->transform()))
-        << UIPath(target) << " is covered by " << (hit ? UIPath(hit) : std::string("nothing"));
-    InputFeed::PointerDown(0, {c.x, c.y});
-    InputFeed::PointerUp(0, {c.x, c.y});
-    Frames(1);
-  }
+  // A finger's tap at the centre of `target` (see support/ui_tap.h).
+  void Tap(GameObject* target) { testing_support::TapUI(*engine, target, kDt); }
   void Tap(Button* b) { Tap(b ? b->gameObject() : nullptr); }
   // The ad's frames: its events come through the SDK's queue.
   void WatchAd() { Frames(4); }
@@ -127,14 +101,9 @@ struct RewardAdsFlow : ::testing::Test {
     for (auto& p : gc()->parentsController) p->_isForzen = true;
   }
 
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
-  MainMenuPanel* menu() const { return hub()->mainMenuPanel.get(); }
-  GamePlayUI* hud() const { return hub()->gameplayPanel.get(); }
   GameWinPanel* win() const { return hub()->gameWinPanel.get(); }
   GameOverPanel* over() const { return hub()->gameOverPanel.get(); }
   RankController* rank() const { return hub()->rankController.get(); }
-  int Stored(const char* key, int def = 0) const { return PlayerPrefs::GetInt(key, def); }
   std::string LastPlacement() const { return net->placements().empty() ? "" : net->placements().back(); }
 };
 

@@ -35,63 +35,17 @@
 #include "screens/rank_controller.h"
 #include "screens/ui_manager.h"
 #include "sdk/mediation/mediation.h"
+#include "support/game_scene_fixture.h"
+#include "support/ui_tap.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct RewardFlow : ::testing::Test {
-  std::unique_ptr<Engine> engine;
-  std::vector<json> trace;
-
-  static void Listen(const json& line, void* self) { static_cast<RewardFlow*>(self)->trace.push_back(line); }
-
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
-    sdk::Mediation::Reset();  // the desktop SDK: no video to show
-    Trace::SetListener(&Listen, this);
-  }
-  void TearDown() override {
-    engine.reset();
-    Trace::SetListener(nullptr, nullptr);
-    Debug::SetConsoleEnabled(true);
-  }
-
-  // A process-like start of "GameScene" with these stored ints, through its first frame.
-  void Launch(std::initializer_list<std::pair<const char*, int>> prefs = {}, int seed = 7) {
-    engine.reset();
-    trace.clear();
-    for (auto& [k, v] : prefs) PlayerPrefs::SetInt(k, v);
-    engine = std::make_unique<Engine>();
-    Random::InitState(seed);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
-    engine->Frame(kDt);
-  }
-  void Seconds(float s) { engine->RunSeconds(s, kDt); }
-  void Frames(int n) { engine->Run(n, kDt); }
-
-  // A finger press and release at the centre of `target`, as a player taps it: whatever the UI
-  // hit-tests there gets the press. Fails when something else covers the target.
-  void Tap(GameObject* target) {
-    ASSERT_NE(target, nullptr);
-    ASSERT_TRUE(target->activeInHierarchy()) << UIPath(target) << " is not shown";
-    UISystem& ui = engine->Service<UISystem>();
-    ui.UpdateLayout();
-    auto* rt = dynamic_cast<RectTransform*>(target->transform());
-    ASSERT_NE(rt, nullptr);
-    const Vector3 c = rt->WorldCenter();
-    GameObject* hit = ui.Raycast({c.x, c.y});
-    ASSERT_TRUE(hit && hit->transform()->IsChildOf(target->transform()))
-        << UIPath(target) << " is covered by " << (hit ? UIPath(hit) : std::string("nothing"));
-    InputFeed::PointerDown(0, {c.x, c.y});
-    InputFeed::PointerUp(0, {c.x, c.y});
-    Frames(1);
-  }
+struct RewardFlow : testing_support::GameSceneFlowTest {
+  // A finger's tap at the centre of `target` (see support/ui_tap.h).
+  void Tap(GameObject* target) { testing_support::TapUI(*engine, target, kDt); }
   void Tap(Button* b) { Tap(b ? b->gameObject() : nullptr); }
   void Key(KeyCode key) {
     InputFeed::KeyDown(key);
@@ -128,20 +82,9 @@ struct RewardFlow : ::testing::Test {
     ASSERT_TRUE(over()->gameObject()->activeInHierarchy());
   }
 
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
-  MainMenuPanel* menu() const { return hub()->mainMenuPanel.get(); }
-  GamePlayUI* hud() const { return hub()->gameplayPanel.get(); }
   GameWinPanel* win() const { return hub()->gameWinPanel.get(); }
   GameOverPanel* over() const { return hub()->gameOverPanel.get(); }
   RankController* rank() const { return hub()->rankController.get(); }
-  int Stored(const char* key, int def = 0) const { return PlayerPrefs::GetInt(key, def); }
-  int Count(const std::string& type, const std::string& field, const std::string& value) const {
-    int n = 0;
-    for (auto& l : trace)
-      if (l.value("type", "") == type && l.contains(field) && l[field] == value) ++n;
-    return n;
-  }
   int SceneLoads() const { return Count("scene", "name", "GameScene"); }
   int ActiveCoins() const {
     int n = 0;

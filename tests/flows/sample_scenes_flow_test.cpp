@@ -147,7 +147,7 @@ TEST_F(SampleFlow, DistractionEndsInAWinAtTheGoal) {
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
 }
 
-TEST_F(SampleFlow, DistractionEndsInGameOverAndTheCoinDistractsAGuard) {
+TEST_F(SampleFlow, DistractionEndsInGameOverAfterACoinThrow) {
   ASSERT_TRUE(engine->LoadSceneNow("Distraction"));
   engine->Run(3, kDt);
   LogCapture log;

@@ -32,6 +32,7 @@
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "support/golden.h"
+#include "support/ui_tap.h"
 
 using namespace engine;
 
@@ -58,14 +59,7 @@ std::unique_ptr<Window> OpenWindow(std::string& why) {
 }
 
 // A finger's tap at the centre of `b`, as the player makes it.
-void Tap(Engine& engine, Button* b) {
-  ASSERT_NE(b, nullptr);
-  engine.Service<UISystem>().UpdateLayout();
-  const Vector3 c = static_cast<RectTransform*>(b->transform())->WorldCenter();
-  InputFeed::PointerDown(0, {c.x, c.y});
-  InputFeed::PointerUp(0, {c.x, c.y});
-  engine.Frame(1.0f / 60.0f);
-}
+void Tap(Engine& engine, Button* b) { testing_support::TapUI(engine, b ? b->gameObject() : nullptr); }
 constexpr float kDt = 1.0f / 60.0f;
 
 void CheckGolden(Window& window, const std::string& name) {

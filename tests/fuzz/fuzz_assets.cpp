@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/asset_reader.h"
+#include "engine/assets/json_text.h"
 #include "engine/core/curve.h"
 #include "engine/core/log.h"
 

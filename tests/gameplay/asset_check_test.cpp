@@ -11,6 +11,7 @@
 #include "engine/assets/text_asset.h"
 #include "engine/core/log.h"
 #include "gameplay/data/asset_check.h"
+#include "gameplay/data/game_data.h"
 #include "support/temp_dir.h"
 #include "support/run_program.h"
 
@@ -47,6 +48,16 @@ struct BrokenAssets : ::testing::Test {
     std::ofstream(p) << j.dump(1);
   }
 };
+
+// A shell command with its environment set in front (the runner of tests/support takes none).
+int RunCommand(const std::string& cmd, std::string* err) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) err->append(buf, n);
+  return WEXITSTATUS(pclose(p));
+}
 
 int RunChecker(const std::string& args, std::string* err) {
   testing_support::ProgramRun run = testing_support::RunProgram("hideseek-assets", args, true);
@@ -120,6 +131,21 @@ TEST_F(BrokenAssets, EachBrokenRuleNamesItsFileAndField) {
            if (e["name"] == "Baby") e.erase("Hat");
        },
        {"assets/props/effects.json: Baby: the baby needs at least one Hat"}},
+      {"huge wall", "maps/Map_Attic.json", [](json& j) { j["walls"][0]["size"] = {1e30, 3, 1}; },
+       {"assets/maps/Map_Attic.json: walls[0].size: every extent must be at most 500 m"}},
+      {"hiding spot far away", "maps/Map_Garden.json", [](json& j) { j["hidePos"][2] = {1e7, 0, 0}; },
+       {"assets/maps/Map_Garden.json: hidePos[2]: every component must lie in"}},
+      {"pool of a billion", "config/game_scene.json", [](json& j) { j["babyPool"]["numberSpawn"] = 1000000000; },
+       {"assets/config/game_scene.json: babyPool.numberSpawn: a pool holds at most 1000 copies"}},
+      {"animator state of an unknown clip", "anim/Player.json",
+       [](json& j) { j["layers"][0]["states"][0]["clip"] = "Nope"; },
+       {"assets/anim/Player.json: layers[0].states[0].clip: no clip 'Nope'"}},
+      {"timeline signal without a method", "timelines/Intro.json",
+       [](json& j) {
+         for (auto& t : j["tracks"])
+           if (t["type"] == "signal") t["signals"][0].erase("method");
+       },
+       {"assets/timelines/Intro.json: tracks[", "].signals[0].method: missing"}},
       {"weapon without its hand offset", "props/weapons.json", [](json& j) { j["weapons"][2].erase("weaponPositionLocation"); },
        {"assets/props/weapons.json: weapons[2].weaponPositionLocation: missing"}},
   };
@@ -148,4 +174,54 @@ TEST_F(BrokenAssets, CheckerProgramExitCodes) {
   EXPECT_NE(out.find("assets/maps/Map_Attic.json: ParentPos:"), std::string::npos) << out;
   out.clear();
   EXPECT_EQ(RunChecker("--bogus", &out), 2);
+}
+
+// One bad field: the rest of the file still reads, the game refuses to start naming file, entry and
+// field (never playing what was left), and the checker reports the same line.
+TEST_F(BrokenAssets, OneBadFieldStopsTheGameAndTheCheckerAlike) {
+  Edit("data/levels.json", [](json& j) { j["levels"][4]["reward"] = "lots"; });
+  const std::string line = "assets/data/levels.json: levels[4].reward: expected integer, got string";
+
+  engine::ValidationResult result;
+  LevelDatas levels;
+  EXPECT_FALSE(LevelDatas::Load(GameAssetPath("data/levels.json"), levels, result));
+  EXPECT_TRUE(result.Mentions(line)) << result.errors().front().Text();
+  EXPECT_EQ(result.errors().size(), 1u);
+  ASSERT_GE(levels.levels.size(), 40u);  // the other entries are kept, not emptied
+  EXPECT_EQ(levels.levels[5].idLevel, 5);
+  EXPECT_GE(levels.levels[5].numberTarget, 1);
+
+  testing_support::TempDir data;
+  std::string game;
+  int code = RunCommand("HS_ASSETS_DIR=" + dir.path().string() + " " + HS_BINARY_DIR + "/hideseek --headless --frames 30 --data-dir " +
+                     data.path().string() + " --trace " + (data / "trace.jsonl").string() + " 2>&1",
+                 &game);
+  EXPECT_EQ(code, 3) << game;
+  EXPECT_NE(game.find(line), std::string::npos) << game;
+  EXPECT_NE(game.find("does not start"), std::string::npos) << game;
+  // Nothing was played: no scene load, no stored win.
+  std::ifstream trace(data / "trace.jsonl");
+  std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(traced.find("\"scene\""), std::string::npos) << traced;
+
+  std::string checker;
+  EXPECT_EQ(RunChecker("--check --assets " + dir.path().string(), &checker), 1);
+  EXPECT_NE(checker.find(line), std::string::npos) << checker;
+}
+
+// The checker reads the folders the game reads: a tree without anim/ or timelines/ fails, naming
+// each file the game would load, and so does the environment's assets folder.
+TEST_F(BrokenAssets, MissingAnimationFoldersFailAndTheEnvironmentsFolderIsRead) {
+  std::filesystem::remove_all(dir / "anim");
+  std::filesystem::remove_all(dir / "timelines");
+  std::string report = Joined(CheckGameAssets());
+  for (const char* f : {"assets/anim/Player.json", "assets/anim/Parent.json", "assets/anim/Cloud.json",
+                        "assets/timelines/Intro.json", "assets/timelines/Catch.json", "assets/timelines/BoosterCutScene.json"})
+    EXPECT_NE(report.find(std::string(f) + ": missing"), std::string::npos) << f << " in\n" << report;
+
+  Fresh();
+  std::ofstream(dir / "config/game.json") << R"({"probeTimeout": 0})";
+  std::string out;
+  EXPECT_EQ(RunCommand("HS_ASSETS_DIR=" + dir.path().string() + " " + HS_BINARY_DIR + "/hideseek-assets --check 2>&1", &out), 1);
+  EXPECT_NE(out.find("assets/config/game.json: probeTimeout: value 0 is outside [1, 300]"), std::string::npos) << out;
 }

@@ -11,22 +11,18 @@ std::string Write(const std::string& name, const std::string& text) {
   std::ofstream(p) << text;
   return p;
 }
-bool Has(const std::vector<std::string>& errors, const std::string& fragment) {
-  for (auto& e : errors)
-    if (e.find(fragment) != std::string::npos) return true;
-  return false;
-}
+bool Has(const engine::ValidationResult& errors, const std::string& fragment) { return errors.Mentions(fragment); }
 }  // namespace
 
 TEST(GameData, ShippedAssetsLoadWithTheirInvariants) {
-  std::vector<std::string> errors;
+  engine::ValidationResult errors;
   ItemScriptable items;
   LevelDatas levels;
   SpinData spin;
   EXPECT_TRUE(ItemScriptable::Load(GameAssetPath("data/items.json"), items, errors));
   EXPECT_TRUE(LevelDatas::Load(GameAssetPath("data/levels.json"), levels, errors));
   EXPECT_TRUE(SpinData::Load(GameAssetPath("data/spin.json"), spin, errors));
-  for (auto& e : errors) ADD_FAILURE() << e;
+  for (auto& e : errors.errors()) ADD_FAILURE() << e.Text();
   ASSERT_EQ(items.listItems.size(), 2u);
   EXPECT_GE(items.listItems[0].items.size() + items.listItems[1].items.size(), 6u);
   EXPECT_GE(items.listSkin[0].items.size(), 8u);
@@ -40,16 +36,16 @@ TEST(GameData, BrokenFilesNameFileAndField) {
   for (Case c : {Case{"{not json", "malformed"},
                  Case{R"({"Mom":"Mom","Dad":"Dad","levels":[{"levelType":"HardLevel","numberTarget":2}]})", "levels[0].TimePlayHard"},
                  Case{R"({"Mom":"Mom","Dad":"Dad","levels":[{"levelType":"Weird"}]})", "levels[0].levelType"},
-                 Case{R"({"Mom":"Mom","Dad":"Dad","levels":[{"numberTarget":"three"}]})", "levels[0].numberTarget: expected a whole number"},
+                 Case{R"({"Mom":"Mom","Dad":"Dad","levels":[{"numberTarget":"three"}]})", "levels[0].numberTarget: expected integer"},
                  Case{R"({"Mom":"Mom","levels":[]})", "Dad"}}) {
-    std::vector<std::string> errors;
+    engine::ValidationResult errors;
     LevelDatas d;
     std::string p = Write("levels_case.json", c.text);
     EXPECT_FALSE(LevelDatas::Load(p, d, errors)) << c.text;
-    EXPECT_TRUE(Has(errors, c.fragment)) << c.text << " -> " << (errors.empty() ? "" : errors[0]);
+    EXPECT_TRUE(Has(errors, c.fragment)) << c.text << " -> " << (errors.ok() ? "" : errors.errors()[0].Text());
     EXPECT_TRUE(Has(errors, "levels_case.json")) << c.text;
   }
-  std::vector<std::string> errors;
+  engine::ValidationResult errors;
   ItemScriptable items;
   std::string p = Write("items_case.json",
                         R"({"listItems":[{"type":"sword","items":[{"id":3}]}],"listSkin":[]})");

@@ -376,10 +376,16 @@ TEST_F(ConeTest, MeshCountsAndTextureCoordinatesUnderScale) {
   size_t n = cone->lastRays().size();
   EXPECT_EQ(cone->mesh()->vertexCount(), static_cast<int>(n + 1));
   EXPECT_EQ(cone->mesh()->triangles().size(), (n - 1) * 3);
-  // Under a zero scale the cone draws nothing.
-  owner->transform()->SetLocalScale({0, 1, 1});
+  // Under a zero scale the cone draws nothing, and a target it tracks gives no NaN angle.
+  Target("Baby", {0.3f, 1, 1.5f});
   engine.Frame(kFps60);
+  ASSERT_FALSE(cone->GetAllVisibleTargets().empty());
+  owner->transform()->SetLocalScale({0, 1, 1});
+  LogCapture log;
+  engine.Run(2, kFps60);
   EXPECT_EQ(cone->mesh()->vertexCount(), 0);
+  for (auto& r : cone->lastRays()) EXPECT_TRUE(std::isfinite(r.Angle) && std::isfinite(r.Length));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(ConeTest, SkinModeWritesOnlyOnAChange) {

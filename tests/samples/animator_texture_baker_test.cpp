@@ -15,6 +15,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/texture2d.h"
 #include "samples/animator_texture_baker.h"
 #include "samples/baker_scene.h"
 
@@ -149,6 +150,14 @@ TEST(AnimatorTextureBaker, BakedPositionsMatchTheRigsPoseWithinHalfPrecision) {
         EXPECT_NEAR(g, w, std::max(1e-3f, std::fabs(w) * 1e-3f)) << "vertex " << v;
     }
   }
+  EXPECT_EQ(baker->path, "Assets/AnimationBaking/Material/Player");
+  // A readable half-float copy through the active render target, which is reset afterwards.
+  auto copy = AnimatorTextureBaker::Convert(*baked.position);
+  EXPECT_EQ(copy->width(), baked.position->width());
+  EXPECT_EQ(copy->height(), baked.frames);
+  EXPECT_EQ(copy->format(), TextureFormat::RGBAHalf);
+  EXPECT_EQ(copy->GetPixel(50, 3), baked.position->ReadTexel(50, 3));
+  EXPECT_EQ(RenderTexture::active(), nullptr);
   // The poses differ from frame to frame: the right arm (vertices 48 to 71) swings.
   EXPECT_NE(baked.position->ReadTexel(50, 0), baked.position->ReadTexel(50, baked.frames / 2));
 }

@@ -242,3 +242,33 @@ TEST(HttpOffline, RequestsFailAtTheNextFrameWithoutTouchingTheNetwork) {
   HttpClient::SetOffline(false);
   EXPECT_TRUE(called);
 }
+
+// The answer is kept up to the request's limit (counted after unpacking, so a small packed answer
+// that unpacks to gigabytes stops there too); the status still counts, and 0 keeps only the status.
+TEST_F(HttpTest, AnswersAreCutAtTheLimitAndTheStatusStillCounts) {
+  const std::string big(3u << 20, 'x');
+  const struct {
+    size_t limit;
+    size_t kept;
+    bool truncated;
+  } cases[] = {{HttpRequest::kDefaultMaxResponseBytes, big.size(), false}, {1000, 1000, true}, {0, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    TestServer server(Response("200 OK", big));
+    auto req = HttpRequest::Get(server.url());
+    req->timeout = 10;
+    req->maxResponseBytes = c.limit;
+    req->Send();
+    ASSERT_TRUE(PumpUntil([&] { return req->isDone(); }));
+    EXPECT_EQ(req->result(), HttpResult::Success) << req->error();
+    EXPECT_EQ(req->responseCode(), 200);
+    EXPECT_EQ(req->text().size(), c.kept);
+    EXPECT_EQ(req->truncated(), c.truncated);
+  }
+  TestServer missing(Response("404 Not Found", big));
+  auto req = HttpRequest::Get(missing.url());
+  req->maxResponseBytes = 0;
+  req->Send();
+  ASSERT_TRUE(PumpUntil([&] { return req->isDone(); }));
+  EXPECT_EQ(req->result(), HttpResult::ProtocolError);
+}

@@ -224,6 +224,11 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideAndAFreshStoreStarts) {
       {"another program's table",
        [](const fs::path& d) { Exec(d / "prefs.db", "CREATE TABLE prefs(name TEXT, data BLOB)"); }},
       {"damaged inner page", MakeDamagedPages},
+      {"prefs is a view",
+       [](const fs::path& d) { Exec(d / "prefs.db", "CREATE TABLE t(a); CREATE VIEW prefs AS SELECT a FROM t"); }},
+      {"prefs is an index", [](const fs::path& d) { Exec(d / "prefs.db", "CREATE TABLE t(a); CREATE INDEX prefs ON t(a)"); }},
+      {"another program's database without prefs",
+       [](const fs::path& d) { Exec(d / "prefs.db", "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
   };
   Debug::SetConsoleEnabled(false);
   for (const auto& c : cases) {

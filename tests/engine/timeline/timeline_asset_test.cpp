@@ -60,7 +60,7 @@ TEST(TimelineAssetLoad, BrokenFilesNameFileAndFieldAndGiveAnEmptyTimeline) {
     const char* field;
   };
   const Case cases[] = {
-      {"not JSON", "{\"tracks\": [", "not valid JSON"},
+      {"not JSON", "{\"tracks\": [", "malformed JSON"},
       {"no tracks", "{}", "tracks: missing"},
       {"negative duration", R"({"duration": -1, "tracks": []})", "duration: negative"},
       {"unknown track type", R"({"tracks": [{"type": "audio", "name": "A"}]})",
@@ -81,7 +81,7 @@ TEST(TimelineAssetLoad, BrokenFilesNameFileAndFieldAndGiveAnEmptyTimeline) {
       {"transform key without values", R"({"tracks": [{"type": "transform", "name": "T", "keys": [{"time": 0}]}]})",
        "tracks[0].keys[0]: a key needs a position or a rotation"},
       {"transform key with a bad position", R"({"tracks": [{"type": "transform", "name": "T", "keys": [{"time": 0, "position": [1, "y", 3]}]}]})",
-       "tracks[0].keys[0].position: expected [x, y, z]"},
+       "tracks[0].keys[0].position[1]: expected number"},
       {"unknown space", R"({"tracks": [{"type": "transform", "name": "T", "space": "screen", "keys": []}]})",
        "tracks[0].space: unknown value 'screen'"},
       {"signal without a method", R"({"tracks": [{"type": "signal", "signals": [{"time": 1}]}]})",
@@ -89,7 +89,7 @@ TEST(TimelineAssetLoad, BrokenFilesNameFileAndFieldAndGiveAnEmptyTimeline) {
       {"signal at a negative time", R"({"tracks": [{"type": "signal", "signals": [{"time": -1, "method": "M"}]}]})",
        "tracks[0].signals[0].time: negative"},
       {"signal time of the wrong kind", R"({"tracks": [{"type": "signal", "signals": [{"time": "soon", "method": "M"}]}]})",
-       "tracks[0].signals[0].time: expected a number, got string"},
+       "tracks[0].signals[0].time: expected number, got string"},
   };
   Debug::SetConsoleEnabled(false);
   for (const Case& c : cases) {
