@@ -34,6 +34,7 @@
 #include "screens/ui_manager.h"
 #include "screens/upgarde_status_of_player.h"
 #include "sdk/mediation/mediation.h"
+#include "support/ui_tap.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -95,22 +96,9 @@ struct EconomyFlow : ::testing::Test {
   void Frames(int n) { engine->Run(n, kDt); }
   void Seconds(float s) { engine->RunSeconds(s, kDt); }
 
-  // A press and release at the centre of `go`, as a finger would; the object (or a child of it)
-  // must be what the pointer hits there.
+  // A finger's tap at the centre of `go`, which must be what the pointer hits there; then a frame.
   void Click(GameObject* go) {
-    ASSERT_NE(go, nullptr);
-    ASSERT_TRUE(go->activeInHierarchy()) << go->name << " is not shown";
-    UISystem& ui = engine->Service<UISystem>();
-    ui.UpdateLayout();
-    auto* rt = dynamic_cast<RectTransform*>(go->transform());
-    ASSERT_NE(rt, nullptr);
-    const Vector3 c = rt->WorldCenter();
-    GameObject* hit = ui.Raycast({c.x, c.y});
-    ASSERT_TRUE(hit && (hit == go || hit->transform()->IsChildOf(go->transform())))
-        << go->name << " is covered by " << (hit ? hit->name : std::string("nothing"));
-    InputFeed::PointerDown(0, {c.x, c.y});
-    Frames(1);
-    InputFeed::PointerUp(0, {c.x, c.y});
+    testing_support::TapUI(*engine, go);
     Frames(1);
   }
   void Click(Component* c) { Click(c->gameObject()); }

@@ -15,14 +15,13 @@
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/font.h"
-#include "engine/input/input.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "scenes/game_scene.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
+#include "sdk/mediation/mediation.h"
 #include "support/golden.h"
+#include "support/ui_tap.h"
 
 using namespace engine;
 
@@ -30,16 +29,6 @@ namespace {
 
 constexpr int kWidth = 270, kHeight = 480;
 constexpr float kDt = 1.0f / 60.0f;
-
-// A finger's press and release on the button's centre.
-void Tap(Engine& engine, Button* button) {
-  engine.Service<UISystem>().UpdateLayout();
-  const Vector3 c = static_cast<RectTransform*>(button->transform())->WorldCenter();
-  InputFeed::PointerDown(0, {c.x, c.y});
-  engine.Frame(kDt);
-  InputFeed::PointerUp(0, {c.x, c.y});
-  engine.Frame(kDt);
-}
 
 struct EconomyGolden : ::testing::Test {
   std::unique_ptr<Window> window;
@@ -64,8 +53,12 @@ struct EconomyGolden : ::testing::Test {
     Debug::SetConsoleEnabled(false);
     PlayerPrefs::DeleteAll();
     HttpClient::SetOffline(true);
+    // No ad network: nothing drawn over the screens depends on how fast the machine runs.
+    sdk::Mediation::Reset();
+    sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
   }
   void TearDown() override {
+    sdk::Mediation::Reset();
     HttpClient::SetOffline(false);
     PlayerPrefs::DeleteAll();
     Debug::SetConsoleEnabled(true);
@@ -89,21 +82,33 @@ struct EconomyGolden : ::testing::Test {
   }
 };
 
-TEST_F(EconomyGolden, ShopUpgradesWheelAndRoleChoice) {
+TEST_F(EconomyGolden, StatsPanelOnTheMenu) {
   Scene({{"Level", 2}, {"Coin", 1200}, {"item1", 1}}, [&](Engine& engine) {
     engine.RunSeconds(1.2f, kDt);  // the upgrade offers show after a second
     testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_menu_upgrades.png");
+  });
+}
 
-    Tap(engine, UIManager::Ins->mainMenuPanel->skinButton.get());
+TEST_F(EconomyGolden, ShopWeaponPage) {
+  Scene({{"Level", 2}, {"Coin", 1200}, {"item1", 1}}, [&](Engine& engine) {
+    testing_support::TapUI(engine, UIManager::Ins->mainMenuPanel->skinButton->gameObject());
     engine.RunSeconds(1.2f, kDt);  // the first tab is chosen and the cards pop in
     testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_shop.png");
   });
+}
+
+TEST_F(EconomyGolden, Wheel) {
   Scene({{"Level", 1}, {"latestRewardBarPercent", 6}}, [&](Engine& engine) {
-    Tap(engine, UIManager::Ins->mainMenuPanel->spinButton.get());
+    testing_support::TapUI(engine, UIManager::Ins->mainMenuPanel->spinButton->gameObject());
+    engine.Frame(kDt);
     testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_wheel.png");
   });
+}
+
+TEST_F(EconomyGolden, RoleChoice) {
   Scene({{"Level", 2}, {"item2", 1}}, [&](Engine& engine) {
-    Tap(engine, UIManager::Ins->mainMenuPanel->taptoPlay.get());
+    testing_support::TapUI(engine, UIManager::Ins->mainMenuPanel->taptoPlay->gameObject());
+    engine.Frame(kDt);
     testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_role_choice.png");
   });
 }
