@@ -15,6 +15,7 @@
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/parents/parent_controller.h"
 #include "gameplay/ui_port.h"
 
 using namespace engine;
@@ -29,6 +30,8 @@ void MasterLevel::LoadLevel() {
     Debug::LogError("MasterLevel.LoadLevel: no maps, no level table or no controller to build a level for");
     return;
   }
+  if (currentLevelManager) TakeDownLevel();
+  else allElements_ = elements;
   // 1. The map.
   int m = Random::Range(0, static_cast<int>(levelPerfabs.size()));
   GameObject* tpl = levelPerfabs[static_cast<size_t>(m)].get();
@@ -87,6 +90,30 @@ void MasterLevel::LoadLevel() {
   // 5-6.
   if (lm->HideGroup) lm->HideGroup->SetActive(false);
   lm->spawner();
+}
+
+// The map with its props, the parents and the HUD's icons go; the prop templates come back.
+// Objects leave play at once (switched off) and are freed at the end of the frame.
+void MasterLevel::TakeDownLevel() {
+  GameController1* gc = GameController1::Ins.get();
+  auto drop = [](GameObject* g) {
+    if (!g) return;
+    g->SetActive(false);
+    Object::Destroy(g);
+  };
+  if (gc) {
+    for (auto& parent : gc->parentsController)
+      if (parent) drop(parent->gameObject());
+    gc->parentsController.clear();
+    gc->ParentInitPos.clear();
+  }
+  drop(currentLevelManager->gameObject());
+  currentLevelManager = nullptr;
+  currentLevelData = nullptr;
+  targetList.clear();
+  hideIndex.clear();
+  elements = allElements_;
+  if (UIPort* ui = UIPort::Ins.get()) ui->RemoveTargetUI();
 }
 
 void MasterLevel::FixedUpdate() {

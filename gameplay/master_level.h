@@ -31,6 +31,8 @@ class MasterLevel : public engine::Behaviour {
   // The physics-step win test.
   void FixedUpdate() override;
 
+  // Builds the level; a level already standing (a declined boss offer builds again) is taken
+  // down first, so there is only ever one.
   void LoadLevel();
   void CompleteFoundTarget(DestroyableObjectScript* target, int id);
   void CheckLeftTarget();
@@ -38,5 +40,7 @@ class MasterLevel : public engine::Behaviour {
   void AutopCompleteOnceTarget();
 
  private:
+  void TakeDownLevel();
   std::vector<engine::Vector3> positions;  // kept by the original, read by nothing
+  std::vector<engine::Ref<DestroyableObjectScript>> allElements_;  // the templates before any build took some
 };

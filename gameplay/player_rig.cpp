@@ -121,9 +121,11 @@ Character* BuildPlayer(const PlayerModelData& data) {
   c->Pivot = Node("Pivot", rt, {0, 0.6f, 0})->transform();
   c->pickupObject = Node("PickUp", rt, {0, 0.6f, 0})->AddComponent<sdk::InteractionObject>();
 
-  // The weapon's reach in front of the player; tagged as the weapons that break props.
+  // The weapon's reach in front of the player. Every role's tag breaks props; the captain's also
+  // hurts the boss, so the player can win a boss fight. The hit box's grandparent is the player
+  // object: the one a boss hit makes grow.
   GameObject* hitBox = Node("HitBox", rt, {0, 0.5f, 0.9f}, false);
-  hitBox->tag = "PlayerHitBoxSword";
+  hitBox->tag = "PlayerHitBoxCaptain";
   auto* hit = hitBox->AddComponent<BoxCollider>();
   hit->SetSize({1.4f, 1.0f, 1.2f});
   hit->SetIsTrigger(true);

@@ -53,6 +53,8 @@ class UIPort : public engine::Behaviour {
 
   // The HUD (the hub's gameplay panel).
   virtual void GenUI(DestroyableObjectScript* destroy) = 0;
+  // Drops the icons of a level that was taken down to be built again.
+  virtual void RemoveTargetUI() = 0;
   virtual void FoundATarget(int index) = 0;
   virtual void StopLevelTimer() = 0;
   virtual void GamePlayPanelSetActive(bool _isOn) = 0;

@@ -209,7 +209,11 @@ void BuildGameScene() {
   gc->Hand = GameObject::Create("TutorialHand");
   gc->Tut = GameObject::Create("Tutorial");
   gc->Tut->SetActive(false);
+  gc->levelBoss = TemplateRef(assets.boss.name);
+  // The boss as the offer shows it: where the fight would put it, drawn only.
   gc->levelBossDisplayObject = GameObject::Create("LevelBossDisplay");
+  gc->levelBossDisplayObject->transform()->SetPosition(assets.boss.position + assets.boss.boss);
+  BuildBossModel(assets.boss, gc->levelBossDisplayObject->transform());
   gc->levelBossDisplayObject->SetActive(false);
 }
 

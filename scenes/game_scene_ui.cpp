@@ -18,8 +18,10 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "gameplay/audio/sfx_script.h"
+#include "gameplay/boss/level_boss.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/hide_spots.h"
+#include "screens/boss_fight_panel.h"
 #include "screens/choose_role_panel.h"
 #include "scenes/economy_ui/economy_ui.h"
 #include "screens/game_play_ui.h"
@@ -263,6 +265,30 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   return hud;
 }
 
+// The boss offer: a blocking dialog over the whole canvas. The two play buttons share one place;
+// the panel puts the free one on top while the free fight is still to be had, and the free mark
+// (LevelBossCheckUI) over it says so.
+BossFightPanel* BuildBossOffer(Transform* canvas) {
+  RectTransform* root = nullptr;
+  RectTransform* box = Dialog("bossFightPanel", canvas, {900, 1000}, "BOSS FIGHT!", &root);
+  Label("Message", box, {0.5f, 0.5f}, {800, 200}, {0, 170}, 48, "A monster waits in this level.\nHit it five times!")
+      ->color = kInk;
+  auto* panel = root->gameObject()->AddComponent<BossFightPanel>();
+  RectTransform* buttons = At("PlayButtons", box, {0.5f, 0.5f}, {600, 170}, {0, -110});
+  panel->adsPLayBtn = MakeButton("adsPLayBtn", buttons, {0.5f, 0.5f}, {600, 170}, {}, kBlue, "PLAY", 72);
+  RectTransform* video = At("VideoMark", panel->adsPLayBtn->transform(), {1, 1}, {150, 80}, {-20, -10});
+  Fill(video, kGold);
+  Label("Text", video, {0.5f, 0.5f}, {150, 80}, {}, 44, "AD")->color = kInk;
+  panel->playBtn = MakeButton("playBtn", buttons, {0.5f, 0.5f}, {600, 170}, {}, kPlay, "PLAY", 72);
+  RectTransform* free = At("FreeMark", panel->playBtn->transform(), {1, 1}, {170, 80}, {-20, -10}, false);
+  Fill(free, kRed);
+  Label("Text", free, {0.5f, 0.5f}, {170, 80}, {}, 44, "FREE");
+  panel->playBtn->gameObject()->AddComponent<LevelBossCheckUI>()->button = free->gameObject();
+  panel->noThanksBtn = MakeButton("noThanksBtn", box, {0.5f, 0}, {420, 110}, {0, 110}, Color(0.6f, 0.62f, 0.68f),
+                                  "No, thanks", 48);
+  return panel;
+}
+
 }  // namespace
 
 UIManager* BuildGameSceneUi() {
@@ -315,6 +341,8 @@ UIManager* BuildGameSceneUi() {
   mm->taptoPlay->onClick.AddListener([menuRef] {
     if (menuRef) menuRef->_SetActive(false);
   });
+  // Over the menu and everything else of the lobby while it is open.
+  hub->bossFightPanel = BuildBossOffer(canvas);
 
   if (SfxScript* sfx = SfxScript::SFXins.get()) {
     for (auto [clip, name] : {std::pair{&sfx->Click, "Click"}, {&sfx->Click2, "Click2"},

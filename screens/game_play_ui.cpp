@@ -63,6 +63,21 @@ void GamePlayUI::GenUI(DestroyableObjectScript* destroy) {
   ShowIcon(MakeIcon(tpl, gameObject(), TargetPreview.get()), destroy->ElementIcon);
 }
 
+void GamePlayUI::RemoveTargetUI() {
+  for (const Ref<GameObject>& holder : {TargetHolder, TargetPreview}) {
+    if (!holder) continue;
+    std::vector<Ref<GameObject>> icons;
+    for (Transform* c : holder->transform()->children()) icons.emplace_back(c->gameObject());
+    for (auto& icon : icons) {
+      if (!icon) continue;
+      icon->transform()->SetParent(nullptr, false);  // out of the row at once; gone at the frame's end
+      icon->SetActive(false);
+      Object::Destroy(icon.get());
+    }
+  }
+  MainTargetObject.clear();
+}
+
 void GamePlayUI::FoundATarget(int index) {
   if (index < 0 || index >= static_cast<int>(MainTargetObject.size()) || !MainTargetObject[static_cast<size_t>(index)]) {
     Debug::Errorf("GamePlayUI.FoundATarget: no icon {} (there are {})", index, MainTargetObject.size());

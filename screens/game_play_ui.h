@@ -61,6 +61,8 @@ class GamePlayUI : public UIController {
 
   // The two icons of one hidden baby.
   void GenUI(DestroyableObjectScript* destroy);
+  // Takes away every icon GenUI made: the level they stood for was taken down.
+  void RemoveTargetUI();
   // Marks icon `index` found (a pop in real time), then checks for targets left.
   void FoundATarget(int index);
   engine::Routine waitToCheck();

@@ -22,6 +22,7 @@
 #include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
+#include "screens/boss_fight_panel.h"
 #include "screens/choose_role_panel.h"
 #include "screens/countdown_text.h"
 #include "screens/game_over_panel.h"
@@ -64,6 +65,12 @@ void UIManager::Init() {
     CheatBtn->onClick.AddListener([self] {
       if (self) self->OnClickCheat();
     });
+  }
+  // The boss offer over the lobby's menu, the boss standing beside the level as a preview.
+  if (bossFightPanel && BossFightPanel::OpensOnLevel(PlayerPrefs::GetInt("Level", 0))) {
+    bossFightPanel->_SetActive(true);
+    if (GameController1* gc = GameController1::Ins.get(); gc && gc->levelBossDisplayObject)
+      gc->levelBossDisplayObject->SetActive(true);
   }
 }
 
@@ -235,6 +242,10 @@ void UIManager::EnableUILevelThanZezo() {
 
 void UIManager::GenUI(DestroyableObjectScript* destroy) {
   if (gameplayPanel) gameplayPanel->GenUI(destroy);
+}
+
+void UIManager::RemoveTargetUI() {
+  if (gameplayPanel) gameplayPanel->RemoveTargetUI();
 }
 
 void UIManager::FoundATarget(int index) {

@@ -31,6 +31,7 @@ class StatsPlayer;
 class GamePlayUI;
 class Spin;
 class UpgardeStatusOfPlayer;
+class BossFightPanel;
 namespace engine {
 class Image;
 }  // namespace engine
@@ -67,6 +68,7 @@ class UIManager : public UIPort {
   engine::Ref<engine::GameObject> ChoseRolePanel2;  // the role choice when every role is owned
   engine::Ref<engine::GameObject> gdprPanel;
   engine::Ref<engine::GameObject> JoystickPanel;
+  engine::Ref<BossFightPanel> bossFightPanel;  // the boss offer, opened by Init on every fifth level
   engine::Ref<engine::Text> coinText;  // the coin counter's label
   engine::Ref<engine::RectTransform> CoinIcon;  // where the coin burst flies to
   engine::Ref<CoinPool> coinPool;
@@ -122,6 +124,7 @@ class UIManager : public UIPort {
   void ShowRateUsPanel() override;
   void EnableUILevelThanZezo() override;
   void GenUI(DestroyableObjectScript* destroy) override;
+  void RemoveTargetUI() override;
   void FoundATarget(int index) override;
   void StopLevelTimer() override;
   void GamePlayPanelSetActive(bool _isOn) override;

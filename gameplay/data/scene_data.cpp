@@ -182,6 +182,29 @@ void ReadAsset(AssetReader& r, GameSceneData& g) {
   r.Require("player", g.player);
 }
 
+void ReadAsset(AssetReader& r, ArenaData& a) {
+  RequireName(r, a.name);
+  ReadList(r, "pieces", a.pieces, 1);
+}
+
+void ReadAsset(AssetReader& r, BossData& b) {
+  RequireName(r, b.name);
+  r.Read("position", b.position);
+  ReadList(r, "listLevelBoss", b.listLevelBoss, 1);
+  r.Read("boss", b.boss);
+  r.Read("color", b.color);
+  // The boss loses entry i of its marks when its health falls to i, from 4 down to 0.
+  ReadList(r, "fullBlood", b.fullBlood, 5);
+  r.Read("Blood", b.Blood);
+  if (r.Read("DieAnimString", b.DieAnimString) && b.DieAnimString.empty())
+    r.Error(r.Join("DieAnimString"), "must name the animator state of the dead boss");
+  r.Read("scaleChange", b.scaleChange);
+  r.Read("numberOfKill", b.numberOfKill);
+  r.Require("attackNomal", b.attackNomal);
+  r.Require("attackS", b.attackS);
+  if (r.Read("zone", b.zone)) CheckSizePositive(r, "zone", b.zone, true);
+}
+
 const MapData* SceneAssets::FindMap(const std::string& name) const { return FindByName(maps, name); }
 const PropData* SceneAssets::FindProp(const std::string& name) const { return FindByName(props.props, name); }
 const ParentData* SceneAssets::FindParent(const std::string& name) const { return FindByName(parents.parents, name); }
@@ -195,6 +218,7 @@ SceneAssets SceneAssets::Load(engine::ValidationResult& result) {
   ReadFile("props/parents", a.parents, result);
   ReadFile("props/weapons", a.weapons, result);
   ReadFile("props/effects", a.effects, result);
+  ReadFile("props/boss", a.boss, result);
   for (const std::string& name : a.scene.levelPerfabs) {
     MapData m;
     engine::ValidationResult mr;

@@ -107,6 +107,29 @@ struct PlayerModelData {
   std::vector<ShapeData> Hats;     // in catalogue order: skin kind 1
 };
 
+// The boss level's template: arenas to choose from, the boss with its health marks and death
+// effect, its tuning and attack sounds, and its trigger zone. Positions are local to the boss
+// level, which stands at `position` in the game scene.
+struct ArenaData {
+  std::string name;
+  std::vector<ShapeData> pieces;  // drawn only, never solid
+};
+
+struct BossData {
+  std::string name;                      // the template name
+  engine::Vector3 position;              // where the boss level stands in the game scene
+  std::vector<ArenaData> listLevelBoss;  // [>= 1]
+  engine::Vector3 boss;                  // the boss's place on the arena
+  engine::Color color = engine::Color::white();  // the monster's skin
+  std::vector<ShapeData> fullBlood;      // the health marks over the boss, first lost last [>= 5]
+  std::vector<ShapeData> Blood;          // the death effect
+  std::string DieAnimString = "Die";
+  engine::Vector3 scaleChange{1.5f, 1.5f, 1.5f};
+  int numberOfKill = 1;
+  std::string attackNomal, attackS;      // sound clips
+  engine::Vector3 zone{5, 2, 5};         // the trigger zone around the boss [> 0]
+};
+
 struct GameSceneData {
   std::vector<std::string> levelPerfabs;  // map templates [>= 1]
   std::vector<std::string> elements;      // prop templates [>= max numberTarget + 20]
@@ -129,6 +152,8 @@ void ReadAsset(engine::AssetReader& r, EffectsData& e);
 void ReadAsset(engine::AssetReader& r, PoolData& p);
 void ReadAsset(engine::AssetReader& r, PlayerModelData& p);
 void ReadAsset(engine::AssetReader& r, GameSceneData& g);
+void ReadAsset(engine::AssetReader& r, ArenaData& a);
+void ReadAsset(engine::AssetReader& r, BossData& b);
 
 // Everything above, read together from the assets root.
 struct SceneAssets {
@@ -138,6 +163,7 @@ struct SceneAssets {
   ParentsData parents;
   WeaponsData weapons;
   EffectsData effects;
+  BossData boss;
 
   const MapData* FindMap(const std::string& name) const;
   const PropData* FindProp(const std::string& name) const;

@@ -269,4 +269,5 @@ void RegisterGameTemplates(const SceneAssets& a) {
   for (const WeaponData& w : a.weapons.weapons) Templates::Register(w.name, [w] { return BuildWeapon(w); });
   for (const EffectData& e : a.effects.effects) Templates::Register(e.name, [e] { return BuildEffect(e); });
   RegisterCoinTemplates();
+  RegisterBossTemplate(a.boss);
 }

@@ -51,7 +51,7 @@ void BuildSpinWheel(Transform* canvas, UIManager* hub, MainMenuPanel* menu) {
   RegisterEconomySprites(ItemScriptable::Get());
   RegisterWheelSound();
   RectTransform* root = Panel("LuckySpin", canvas, false);
-  Fill(root, Color(0.16f, 0.12f, 0.3f, 0.97f), true);
+  Fill(root, Color(0.16f, 0.12f, 0.3f), true);
   Label("Title", root, {0.5f, 1}, {800, 140}, {0, -230}, 96, "LUCKY SPIN", kGold);
   menu->luckySpinUI = root->gameObject();
 

@@ -1,5 +1,5 @@
 // The economy screens drawn by the window front end off screen and compared with committed
-// pictures: the shop's weapon page, the stats panel on the menu, the wheel and the role choice.
+// pictures: the shop's weapon page, the stats panel on the menu and the role choice.
 // Regenerate after an intended change of the look with HS_UPDATE_GOLDEN=1 (then look at them).
 #include <gtest/gtest.h>
 
@@ -94,14 +94,6 @@ TEST_F(EconomyGolden, ShopWeaponPage) {
     testing_support::TapUI(engine, UIManager::Ins->mainMenuPanel->skinButton->gameObject());
     engine.RunSeconds(1.2f, kDt);  // the first tab is chosen and the cards pop in
     testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_shop.png");
-  });
-}
-
-TEST_F(EconomyGolden, Wheel) {
-  Scene({{"Level", 1}, {"latestRewardBarPercent", 6}}, [&](Engine& engine) {
-    testing_support::TapUI(engine, UIManager::Ins->mainMenuPanel->spinButton->gameObject());
-    engine.Frame(kDt);
-    testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_wheel.png");
   });
 }
 

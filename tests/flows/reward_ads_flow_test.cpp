@@ -30,6 +30,7 @@
 #include "gameplay/parents/parent_controller.h"
 #include "scenes/game_scene.h"
 #include "screens/game_over_panel.h"
+#include "screens/boss_fight_panel.h"
 #include "screens/game_play_ui.h"
 #include "screens/game_win_panel.h"
 #include "screens/main_menu_panel.h"
@@ -73,6 +74,8 @@ struct RewardAdsFlow : testing_support::GameSceneFlowTest {
   void WatchAd() { Frames(4); }
 
   void StartLevel() {
+    // Every fifth level's lobby opens the boss offer over the menu: its buttons are its own business.
+    if (hub()->bossFightPanel) hub()->bossFightPanel->_SetActive(false);
     Tap(menu()->taptoPlay);
     if (menu()->chooseRole->activeSelf()) {  // its own buttons are the role choice's business
       menu()->chooseRole->SetActive(false);

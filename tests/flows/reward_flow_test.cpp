@@ -29,6 +29,7 @@
 #include "gameplay/parents/parent_controller.h"
 #include "screens/choose_role_panel.h"
 #include "screens/game_over_panel.h"
+#include "screens/boss_fight_panel.h"
 #include "screens/game_play_ui.h"
 #include "screens/game_win_panel.h"
 #include "screens/main_menu_panel.h"
@@ -57,6 +58,8 @@ struct RewardFlow : testing_support::GameSceneFlowTest {
   // The menu's tap to play, the intro and the 3-2-1. From the third level on the role choice
   // comes first; its way on is the controller's start (the role choice has screens of its own).
   void StartLevel() {
+    // Every fifth level's lobby opens the boss offer over the menu: its buttons are its own business.
+    if (hub()->bossFightPanel) hub()->bossFightPanel->_SetActive(false);
     Tap(menu()->taptoPlay);
     if (menu()->chooseRole->activeSelf()) {
       menu()->chooseRole->SetActive(false);

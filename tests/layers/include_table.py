@@ -4,9 +4,9 @@
 Usage: include_table.py ROOT          check the tree at ROOT; exit 1 listing every crossing
        include_table.py --self-test   check small temporary trees with and without crossings
 
-The game's libraries point down only (app -> scenes, samples -> screens -> gameplay -> services ->
-sdk -> engine), and the engine's modules follow the rules their READMEs state. Tests and benchmarks
-are not checked: they may reach any library they exercise.
+The game's libraries point down only (app -> scenes -> screens -> gameplay -> services -> sdk ->
+engine, and app -> samples -> gameplay/vistrel), and the engine's modules follow the rules their
+READMEs state. Tests and benchmarks are not checked: they may reach any library they exercise.
 """
 import os
 import re
@@ -21,7 +21,7 @@ LAYERS = {
     "gameplay": {"services", "sdk", "engine"},
     "screens": {"gameplay", "services", "sdk", "engine"},
     "scenes": {"screens", "gameplay", "services", "sdk", "engine"},
-    "samples": {"scenes", "screens", "gameplay", "services", "sdk", "engine"},
+    "samples": {"gameplay", "engine"},
     "app": {"samples", "scenes", "screens", "gameplay", "services", "sdk", "engine"},
 }
 
@@ -55,6 +55,11 @@ ENGINE_HEADERS = {
     ("ui", "camera"): {"engine/camera/camera.h"},
 }
 
+# Where a folder allows only part of a library (its README): (folder, library) -> header prefixes.
+FOLDER_HEADERS = {
+    ("samples", "gameplay"): ("gameplay/vistrel/",),
+}
+
 # Third-party and internal headers kept inside one module: (pattern, the folder allowed, why).
 CONFINED = [
     (re.compile(r"^(bt[A-Z]|Bullet|LinearMath/|BulletCollision/|BulletDynamics/)"), "engine/physics/",
@@ -80,6 +85,9 @@ def crossing(path, header):
     target = parts[0]
     if target != top and target not in LAYERS[top]:
         return f"{top}/ may include only {', '.join(sorted(LAYERS[top])) or 'itself'}"
+    prefixes = FOLDER_HEADERS.get((top, target))
+    if prefixes and not header.startswith(prefixes):
+        return f"{top}/ may include only {', '.join(prefixes)} of {target}/"
     if top == "engine" and target == "engine" and len(parts) >= 3:
         module = path.split("/")[1] if path.count("/") >= 2 else None
         other = parts[1]
@@ -128,7 +136,9 @@ def self_test():
         ("screens/a.cpp", "scenes/game_scene.h", True),
         ("scenes/a.cpp", "screens/ui_manager.h", False),
         ("scenes/a.cpp", "samples/escape.h", True),
-        ("samples/a.cpp", "scenes/game_scene.h", False),
+        ("samples/a.cpp", "gameplay/vistrel/field_of_view.h", False),
+        ("samples/a.cpp", "gameplay/game_controller1.h", True),
+        ("samples/a.cpp", "scenes/game_scene.h", True),
         ("sdk/a.cpp", "services/ads_controller.h", True),
         ("engine/core/a.cpp", "sdk/haptics/haptics.h", True),
         ("engine/core/a.cpp", "engine/ui/canvas.h", True),
