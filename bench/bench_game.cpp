@@ -1,10 +1,23 @@
 // The game scene's costs: building one level attempt (a load of "GameScene" through its first
 // frame, which fills the pools and builds the map, the babies, the parents and the side props), one
 // frame of the lobby that follows, one frame of play (the player running, both parents chasing it,
-// every prop on the map) and how many simulated seconds of play a wall-clock second runs headless.
+// every prop on the map) split by area of the frame loop, one frame of the win screen while its
+// coins burst, how many simulated seconds of play a wall-clock second runs headless, and for the
+// game executable the time from its start to the menu's first frame and the peak memory of a
+// whole level played from a script.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -18,6 +31,7 @@
 #include "gameplay/master_level.h"
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
+#include "screens/game_win_panel.h"
 #include "screens/ui_manager.h"
 
 using namespace engine;
@@ -88,6 +102,18 @@ static void BM_LobbyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMicrosecond);
 
+// Microseconds per frame of each area: us_behaviours, us_routines (with the delayed calls),
+// us_physics, us_navigation, us_animation, us_tweens, us_ui and us_other (input, dispatcher,
+// audio, cameras, destroys).
+void AreaCounters(benchmark::State& state, const FrameProfile& profile) {
+  for (int a = 0; a < FrameProfile::kAreas; ++a) {
+    auto area = static_cast<FrameArea>(a);
+    state.counters[std::string("us_") + FrameProfile::Name(area)] = profile.MicrosPerFrame(area);
+  }
+}
+
+// The split is measured on its own run so that the clock reads of the profile do not weigh on
+// us_per_play_frame.
 static void BM_PlayFrame(benchmark::State& state) {
   Prepare();
   Engine e;
@@ -103,6 +129,55 @@ static void BM_PlayFrame(benchmark::State& state) {
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+
+static void BM_PlayFrameByArea(benchmark::State& state) {
+  Prepare();
+  Engine e;
+  RegisterGameScene();
+  StartPlay(e);
+  e.RunSeconds(2.0f, kDt);
+  FrameProfile profile;
+  e.SetProfile(&profile);
+  int frame = 0;
+  for (auto _ : state) {
+    Steer(++frame);
+    e.Frame(kDt);
+  }
+  e.SetProfile(nullptr);
+  AreaCounters(state, profile);
+}
+BENCHMARK(BM_PlayFrameByArea)->Unit(benchmark::kMicrosecond);
+
+// The win screen of the busiest level while its coins burst: every baby found, the panel up, the
+// burst started again each time its coins have flown (1.4 s).
+static void BM_WinFrame(benchmark::State& state) {
+  Prepare();
+  Engine e;
+  RegisterGameScene();
+  StartPlay(e);
+  MasterLevel* master = MasterLevel::Ins.get();
+  for (auto prop : std::vector<Ref<DestroyableObjectScript>>(master->targetList))
+    master->CompleteFoundTarget(prop.get(), prop->id);
+  GameWinPanel* win = UIManager::Ins->gameWinPanel.get();
+  for (int i = 0; i < 600 && !win->gameObject()->activeInHierarchy(); ++i) e.Frame(kDt);
+  if (!win->gameObject()->activeInHierarchy()) {
+    state.SkipWithError("the win screen did not show");
+    return;
+  }
+  const Vector3 from = win->CollectCoinBtn->transform()->position();
+  FrameProfile profile;
+  e.SetProfile(&profile);
+  int frame = 0;
+  for (auto _ : state) {
+    if (frame++ % 90 == 0) win->SetUp(from, 0, nullptr);
+    e.Frame(kDt);
+  }
+  e.SetProfile(nullptr);
+  state.counters["us_per_menu_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  AreaCounters(state, profile);
+}
+BENCHMARK(BM_WinFrame)->Unit(benchmark::kMicrosecond);
 
 // Ten simulated seconds of play per iteration, as fast as the machine goes.
 static void BM_SimSpeed(benchmark::State& state) {
@@ -121,5 +196,77 @@ static void BM_SimSpeed(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SimSpeed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+struct ChildRun {
+  bool ok = false;
+  double seconds = 0;  // wall time from the spawn to the exit
+  double peakMb = 0;   // the child's peak resident set
+};
+
+// Runs the game executable beside this benchmark headless with `args`, in a fresh data directory.
+ChildRun RunGame(std::vector<std::string> args) {
+  ChildRun run;
+  const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const auto data = std::filesystem::temp_directory_path() / ("bench_game_" + std::to_string(getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  args.insert(args.begin(), {(dir / "hideseek").string(), "--headless", "--data-dir", data.string()});
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) == pid) {
+      run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+      run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::filesystem::remove_all(data);
+  return run;
+}
+}  // namespace
+
+// The game started headless on "GameScene" for one frame: process start, assets, the menu built
+// and its first frame, then the exit (a few milliseconds of it).
+static void BM_StartToMenuFrame(benchmark::State& state) {
+  double seconds = 0;
+  for (auto _ : state) {
+    ChildRun run = RunGame({"--scene", "GameScene", "--frames", "1"});
+    if (!run.ok) {
+      state.SkipWithError("hideseek did not run");
+      return;
+    }
+    seconds += run.seconds;
+  }
+  state.counters["s_to_menu_frame"] = seconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StartToMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The first level won from its script (the flows' replay): the process's peak resident memory.
+static void BM_WholeLevelMemory(benchmark::State& state) {
+  double peak = 0;
+  for (auto _ : state) {
+    ChildRun run = RunGame({"--seed", "7", "--frames", "1100", "--pref", "FirstTimePlay=float:1", "--pref",
+                            "DateInitialized=string:01/01/2026 00:00:00", "--script",
+                            HS_SOURCE_DIR "/tests/flows/scripts/win_first_level.json"});
+    if (!run.ok) {
+      state.SkipWithError("hideseek did not run");
+      return;
+    }
+    peak = std::max(peak, run.peakMb);
+  }
+  state.counters["peak_mb_per_level"] = peak;
+}
+BENCHMARK(BM_WholeLevelMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // single frame). `More` is shared, so a second return started beside a running one decides the
 // clamp direction of both.
 #include "gameplay/cam_tps_controller.h"
+#include "engine/core/app_log.h"
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ void CamTpsController::OnDrag(Vector2 pointer) {
 
 void CamTpsController::EndDrag() {
   StartCoroutine(ReturntDefaul());
-  Debug::Log("EndDrag");
+  engine::AppLog::Log("EndDrag");
 }
 
 Routine CamTpsController::ReturntDefaul() {

@@ -2,6 +2,7 @@
 // the cloud. The light bolt picks its prop anew at each signal and skips broken ones, so a baby is
 // never counted twice and a list of broken props makes the cut scene harmless.
 #include "gameplay/cut_scenes.h"
+#include "engine/core/app_log.h"
 
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/log.h"
@@ -119,7 +120,7 @@ void Booster3CutScene::Begin() {
   GameController1* gc = GameController1::Ins;
   DestroyableObjectScript* target = Target();
   if (!gc || !target) {
-    Debug::LogWarning("Light bolt: no hidden baby left to reveal");
+    engine::AppLog::LogWarning("Light bolt: no hidden baby left to reveal");
     return;
   }
   if (VirtualCamera* cam = gc->CutSceneBoosterCam) {
@@ -170,7 +171,7 @@ void MoveByTween::Start() {
           gc->DoneSelectRole();
         } else {
           SetObject(gc->TimeLine, true);
-          Debug::LogWarning("Is time line active");
+          engine::AppLog::LogWarning("Is time line active");
         }
       });
   gameObject()->SetActive(false);

@@ -1,6 +1,7 @@
 // Breaking props: the pooled objects a prop shows when broken, the break on a weapon's touch, and
 // a main target's found sequence (baby out, icon flight to the HUD in real time, then the count).
 #include "gameplay/destroyable_object_script.h"
+#include "engine/core/app_log.h"
 
 #include <array>
 
@@ -52,7 +53,7 @@ bool IsBreakingTag(const std::string& tag) { return IsPlayerHitBoxTag(tag) || ta
 void DestroyableObjectScript::Start() {
   GameController1* gc = GameController1::Ins.get();
   if (!gc) return;
-  Debug::LogError(gc->coinGroup ? gc->coinGroup->gameObject()->name : std::string());
+  engine::AppLog::LogError(gc->coinGroup ? gc->coinGroup->gameObject()->name : std::string());
   if (GameObject* group = TakeFrom(gc->coinGroup.get(), transform(), true)) {
     if (auto* list = group->GetComponent<CoinList>())
       for (auto& c : list->coin) CoinShow.push_back(c);
@@ -60,7 +61,7 @@ void DestroyableObjectScript::Start() {
     group->transform()->SetPosition(Vector3(p.x, 0.5f, p.z));
   }
   if (targetClass != TargetClass::MainTarget) return;
-  Debug::Errorf("Get baby {}", Time::time());
+  engine::AppLog::Errorf("Get baby {}", Time::time());
   // Where the baby sits inside the prop is the pooled copy's own local position.
   BabyHide = TakeFrom(gc->babyPool.get(), transform(), true);
   if (BabyHide) BabyHide->transform()->SetLocalScale(Vector3(3, 3, 3));
@@ -83,9 +84,9 @@ void DestroyableObjectScript::Start() {
     copy->transform()->SetLocalScale(Vector3(2, 2, 2));
     copy->SetActive(false);
     if (image) image->sprite = ElementIcon;
-    else Debug::Errorf("DestroyableObjectScript '{}': the flying icon '{}' has no Image", gameObject()->name, tpl->name);
+    else engine::AppLog::Errorf("DestroyableObjectScript '{}': the flying icon '{}' has no Image", gameObject()->name, tpl->name);
   } else {
-    Debug::Errorf("DestroyableObjectScript '{}': no flying icon template (UIManager.targetImageTarget '{}') or HUD",
+    engine::AppLog::Errorf("DestroyableObjectScript '{}': no flying icon template (UIManager.targetImageTarget '{}') or HUD",
                   gameObject()->name, hub ? hub->targetImageTarget.name : std::string());
   }
 }
@@ -186,7 +187,7 @@ void Trap::StartTrapping() {
     piece->SetActive(true);
     piece->transform()->SetLocalPosition(Vector3::zero());
     if (i < pos.size() && pos[i]) Tween::LocalMove(piece->transform(), pos[i]->transform()->localPosition(), 1.0f);
-    else Debug::Errorf("Trap '{}': piece {} has no marker ({} markers)", gameObject()->name, i, pos.size());
+    else engine::AppLog::Errorf("Trap '{}': piece {} has no marker ({} markers)", gameObject()->name, i, pos.size());
     if (auto* wc = piece->GetComponent<WeaponCollision>()) wc->characterUseWeapon = characterUseWeapon;
   }
   Invoke("DisableObject", 3.0f);

@@ -2,6 +2,7 @@
 // skin ids are global over the catalogue's lists; a stored id turns back into a list and a
 // position by taking off the lengths of the lists before it.
 #include "engine/anim/animator.h"
+#include "engine/core/app_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -20,21 +21,21 @@ GameObject* GameController1::GenWeapon(int type, int WeaponIndex) {
     WeaponIndex = Helper::Ins->getWeaponId();
   }
   if (!itemsData || type < 0 || type >= static_cast<int>(itemsData->listItems.size())) {
-    Debug::Errorf("GenWeapon: no weapon kind {} in the catalogue", type);
+    engine::AppLog::Errorf("GenWeapon: no weapon kind {} in the catalogue", type);
     return nullptr;
   }
   const int id = WeaponIndex;
   for (int k = 0; k < type; ++k) WeaponIndex -= static_cast<int>(itemsData->listItems[static_cast<size_t>(k)].items.size());
   auto& items = itemsData->listItems[static_cast<size_t>(type)].items;
   if (WeaponIndex < 0 || WeaponIndex >= static_cast<int>(items.size())) {
-    Debug::Errorf("GenWeapon: no weapon with id {} among the kind {} weapons (\"WeaponType\", \"WeaponIndex\")", id, type);
+    engine::AppLog::Errorf("GenWeapon: no weapon with id {} among the kind {} weapons (\"WeaponType\", \"WeaponIndex\")", id, type);
     return nullptr;
   }
   currentWeapon = &items[static_cast<size_t>(WeaponIndex)];
   GameObject* tpl = currentWeapon->itemPerfab.get();
   Transform* hand = charactor ? charactor->hand.get() : nullptr;
   if (!tpl || !hand) {
-    Debug::Errorf("GenWeapon: weapon {} has no model '{}' or the player has no hand", currentWeapon->id,
+    engine::AppLog::Errorf("GenWeapon: weapon {} has no model '{}' or the player has no hand", currentWeapon->id,
                   currentWeapon->itemPerfab.name);
     return nullptr;
   }
@@ -60,7 +61,7 @@ void GameController1::GenSkin() {
       crrHat = charactor->Hats[static_cast<size_t>(h)];
       if (crrHat) crrHat->SetActive(true);
     } else {
-      Debug::Errorf("GenSkin: the stored hat \"Skin1\" = {} has no model", Helper::Ins->GetSkinIndex(1));
+      engine::AppLog::Errorf("GenSkin: the stored hat \"Skin1\" = {} has no model", Helper::Ins->GetSkinIndex(1));
     }
   }
   int d = Helper::Ins->GetSkinIndex(0);
@@ -68,7 +69,7 @@ void GameController1::GenSkin() {
     crrDiaper = charactor->Diapers[static_cast<size_t>(d)];
     if (crrDiaper) crrDiaper->SetActive(true);
   } else {
-    Debug::Errorf("GenSkin: the stored diaper \"Skin0\" = {} has no model", d);
+    engine::AppLog::Errorf("GenSkin: the stored diaper \"Skin0\" = {} has no model", d);
   }
 }
 
@@ -78,14 +79,14 @@ void GameController1::ChangeWeapon(int type, int WeaponIndex, bool OnceTime) {
     Object::Destroy(charactor->hand->GetChild(charactor->hand->childCount() - 1)->gameObject());
   PlaceWeapon(GenWeapon(type, WeaponIndex));
   if (!OnceTime) {
-    Debug::Log("Change");
+    engine::AppLog::Log("Change");
     if (Helper::Ins && currentWeapon) Helper::Ins->SetItemsOwend(TypeBtnName(TypeBtn::item), currentWeapon->id, 1);
   }
 }
 
 void GameController1::FristSetItems() {
   if (PlayerPrefs::GetInt("isNull", 0) == 1) return;
-  Debug::Log("Reset");
+  engine::AppLog::Log("Reset");
   PlayerPrefs::SetInt(Helper::ItemKey(TypeBtnName(TypeBtn::item), 0), 1);
   PlayerPrefs::SetInt(Helper::ItemKey(TypeBtnName(TypeBtn::skin), 0), 1);
   PlayerPrefs::SetInt("isNull", 1);
@@ -107,7 +108,7 @@ void GameController1::UpdateStatusOfPlayer(const std::string& name, int /*time*/
 void GameController1::ParentFilter(Parent parent, GameObject* _momPerfab, GameObject* _dadPerfab) {
   const std::vector<int>& hideIndex = masterLevel ? masterLevel->hideIndex : std::vector<int>{};
   if (hideIndex.empty()) {
-    Debug::LogError("ParentFilter: no hiding spot was drawn, so no parent has a post");
+    engine::AppLog::LogError("ParentFilter: no hiding spot was drawn, so no parent has a post");
     return;
   }
   switch (parent) {
@@ -122,11 +123,11 @@ void GameController1::ParentFilter(Parent parent, GameObject* _momPerfab, GameOb
 
 void GameController1::SpawmParent(GameObject* perfabOfThisParent, int i, Transform* /*initPos*/) {
   if (!perfabOfThisParent) {
-    Debug::LogError("SpawmParent: the parent template is missing");
+    engine::AppLog::LogError("SpawmParent: the parent template is missing");
     return;
   }
   if (i < 0 || i >= static_cast<int>(ParentInitPos.size()) || !ParentInitPos[static_cast<size_t>(i)]) {
-    Debug::Errorf("SpawmParent: the map has no parent post {} (it has {})", i, ParentInitPos.size());
+    engine::AppLog::Errorf("SpawmParent: the map has no parent post {} (it has {})", i, ParentInitPos.size());
     return;
   }
   Transform* post = ParentInitPos[static_cast<size_t>(i)].get();
@@ -135,7 +136,7 @@ void GameController1::SpawmParent(GameObject* perfabOfThisParent, int i, Transfo
   if (player) copy->transform()->LookAt(player->transform()->position());
   auto* pc = copy->GetComponent<ParentController>();
   if (!pc) {
-    Debug::Errorf("SpawmParent: the template '{}' has no ParentController", perfabOfThisParent->name);
+    engine::AppLog::Errorf("SpawmParent: the template '{}' has no ParentController", perfabOfThisParent->name);
     return;
   }
   pc->waitPos = post;

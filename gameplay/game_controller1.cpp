@@ -1,6 +1,7 @@
 // The level attempt: scene start, the win and loss paths, reloads, the debug keys and the small
 // operations the editor binds to buttons.
 #include "gameplay/game_controller1.h"
+#include "engine/core/app_log.h"
 
 #include "engine/anim/animator.h"
 #include "engine/camera/virtual_camera.h"
@@ -37,14 +38,14 @@ void GameController1::Awake() {
   // The profile is created before the controller in "GameScene"; without one there is no store
   // view to fix up.
   if (!Helper::Ins) {
-    Debug::LogError("GameController1: no profile (Helper) exists when the controller is created");
+    engine::AppLog::LogError("GameController1: no profile (Helper) exists when the controller is created");
     return;
   }
   if (Helper::Ins->GetSkinIndex(0) == -1) Helper::Ins->SetSkin(0, 0);
 }
 
 void GameController1::Start() {
-  Debug::Logf("{}", Time::timeScale());
+  engine::AppLog::Logf("{}", Time::timeScale());
   Time::SetTimeScale(1.0f);
   Application::SetTargetFrameRate(300);
   SetTartgetOfCamera();
@@ -226,7 +227,7 @@ void GameController1::NumberOfStar(int s) {
 
 void GameController1::RateUsConfirm() {
   int stars = uiManger ? uiManger->NumberOfStartRate : 0;
-  Debug::Logf("{}", stars);
+  engine::AppLog::Logf("{}", stars);
   if (stars > 3) Application::OpenURL(kStoreLink);
 }
 
@@ -240,7 +241,7 @@ void GameController1::IntoFightBoss() {
 
 void GameController1::LoadBoss() {
   if (GameObject* boss = levelBoss.get()) levelResource = Instantiate(boss);
-  else Debug::Errorf("GameController1.LoadBoss: no boss level template '{}'", levelBoss.name);
+  else engine::AppLog::Errorf("GameController1.LoadBoss: no boss level template '{}'", levelBoss.name);
   if (uiManger) uiManger->UpdateCoin(0);
   isRevived = false;
   if (uiManger) uiManger->LoadUI(false, false, false);
@@ -319,7 +320,7 @@ void GameController1::RandomNumbersDifferent(std::vector<int>& output, int min, 
   for (int v = min; v < max; ++v) pool.push_back(v);
   for (size_t slot = 0; slot < output.size(); ++slot) {
     if (pool.empty()) {
-      Debug::Errorf("RandomNumbersDifferent: {} slots but only {} values in [{}, {})", output.size(), slot, min, max);
+      engine::AppLog::Errorf("RandomNumbersDifferent: {} slots but only {} values in [{}, {})", output.size(), slot, min, max);
       return;
     }
     int i = Random::Range(0, static_cast<int>(pool.size()));

@@ -57,7 +57,7 @@ class GameController1 : public engine::Behaviour {
   int currentNumberEnemy = 0;
   bool isSetting = false;
   float startTime = 0.0f;      // game seconds when play started (the end of the countdown)
-  int vibra = 0;  // the controller's own haptics (and the win screen's); no operation switches them on
+  int vibra = 0;  // the controller's own haptics (and the win screen's); the scene sets it from "VibarIsOn"
 
   // Editor references.
   engine::Ref<UIPort> uiManger;  // the UI hub (UIManager)

@@ -1,6 +1,8 @@
 // The profile holds nothing itself: every getter reads the store, every setter writes it at once.
 #include "gameplay/helper.h"
 
+#include <limits>
+
 #include "engine/prefs/prefs.h"
 
 using engine::PlayerPrefs;
@@ -9,7 +11,11 @@ void Helper::Awake() { Ins = this; }
 
 int Helper::getLevel() const { return PlayerPrefs::GetInt(Level, 0); }
 void Helper::setLevel(int level) { PlayerPrefs::SetInt(Level, level); }
-void Helper::LevelUp() { PlayerPrefs::SetInt(Level, PlayerPrefs::GetInt(Level, 0) + 1); }
+// The last level index stays the last: a wrap would send the player back to a negative level.
+void Helper::LevelUp() {
+  const int level = PlayerPrefs::GetInt(Level, 0);
+  PlayerPrefs::SetInt(Level, level == std::numeric_limits<int>::max() ? level : level + 1);
+}
 int Helper::getCoin() const { return PlayerPrefs::GetInt(Coin, 0); }
 void Helper::setCoin(int coin) { PlayerPrefs::SetInt(Coin, coin); }
 void Helper::AddCoin(int coin) { PlayerPrefs::SetInt(Coin, PlayerPrefs::GetInt(Coin, 0) + coin); }

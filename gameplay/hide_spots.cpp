@@ -1,6 +1,7 @@
 // The button belongs to the object that entered a zone last; leaving any hideable object's zone
 // hides it, even while another one is still in range (the game does it so).
 #include "gameplay/hide_spots.h"
+#include "engine/core/app_log.h"
 
 #include "engine/camera/camera.h"
 #include "engine/core/log.h"
@@ -17,7 +18,7 @@ HideButton* TheButton() {
 }  // namespace
 
 void itemHideAble::ShowIcon() {
-  Debug::Log("Show Button Hide");
+  engine::AppLog::Log("Show Button Hide");
   HideButton* button = TheButton();
   if (!button) return;
   button->ItemHideAble = this;

@@ -1,5 +1,6 @@
 // The map's own first frame (one layout shown), the per-level enemy hand-over and the baby's skin.
 #include "gameplay/level_manager.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -12,7 +13,7 @@ using namespace engine;
 
 void LevelManager::Start() {
   if (layoutList.empty()) {
-    Debug::Errorf("LevelManager '{}': the map has no layout to show", gameObject()->name);
+    engine::AppLog::Errorf("LevelManager '{}': the map has no layout to show", gameObject()->name);
   } else {
     int j = Random::Range(0, static_cast<int>(layoutList.size()));
     if (GameObject* layout = layoutList[static_cast<size_t>(j)].get()) layout->SetActive(true);
@@ -26,13 +27,13 @@ void LevelManager::Start() {
 void LevelManager::spawner() {
   Transform* center = centerAreaRandomSpawm.get();
   if (!masterLevel || !center) {
-    Debug::Errorf("LevelManager '{}': no level set-up or side-prop area to fill", gameObject()->name);
+    engine::AppLog::Errorf("LevelManager '{}': no level set-up or side-prop area to fill", gameObject()->name);
     return;
   }
   const auto& elements = masterLevel->elements;
   for (int i = 0; i < 20; ++i) {
     if (i >= static_cast<int>(elements.size()) || !elements[static_cast<size_t>(i)]) {
-      Debug::Errorf("LevelManager '{}': side prop {} has no template ({} left)", gameObject()->name, i, elements.size());
+      engine::AppLog::Errorf("LevelManager '{}': side prop {} has no template ({} left)", gameObject()->name, i, elements.size());
       return;
     }
     float x = Random::Range(-size.x / 2.0f, size.x / 2.0f);
@@ -54,7 +55,7 @@ namespace {
 // A draw over [0, count - 1): the last entry of a list of two or more is never chosen.
 void ShowOne(std::vector<Ref<GameObject>>& list, const char* what, const GameObject* owner) {
   if (list.empty()) {
-    Debug::Errorf("RandomSkinForHideBB '{}': no {} to show", owner->name, what);
+    engine::AppLog::Errorf("RandomSkinForHideBB '{}': no {} to show", owner->name, what);
     return;
   }
   int i = Random::Range(0, static_cast<int>(list.size()) - 1);

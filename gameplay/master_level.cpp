@@ -2,6 +2,7 @@
 // last entry of a list of two or more: the last authored spot hides a baby only when every spot
 // is needed, and the last remaining template never hides one.
 #include "gameplay/master_level.h"
+#include "engine/core/app_log.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ UIPort* Hud() { return UIPort::Ins.get(); }
 void MasterLevel::LoadLevel() {
   GameController1* gc = GameController1::Ins.get();
   if (levelPerfabs.empty() || !levelData || !gc) {
-    Debug::LogError("MasterLevel.LoadLevel: no maps, no level table or no controller to build a level for");
+    engine::AppLog::LogError("MasterLevel.LoadLevel: no maps, no level table or no controller to build a level for");
     return;
   }
   if (currentLevelManager) TakeDownLevel();
@@ -38,7 +39,7 @@ void MasterLevel::LoadLevel() {
   GameObject* map = tpl ? Instantiate(tpl) : nullptr;
   currentLevelManager = map ? map->GetComponent<LevelManager>() : nullptr;
   if (!currentLevelManager) {
-    Debug::Errorf("MasterLevel.LoadLevel: map template '{}' is missing or has no LevelManager", levelPerfabs[static_cast<size_t>(m)].name);
+    engine::AppLog::Errorf("MasterLevel.LoadLevel: map template '{}' is missing or has no LevelManager", levelPerfabs[static_cast<size_t>(m)].name);
     return;
   }
   currentLevelManager->masterLevel = this;
@@ -56,20 +57,20 @@ void MasterLevel::LoadLevel() {
       int h = static_cast<int>(lm->hidePos.size());
       int e = static_cast<int>(elements.size());
       if (h == 0 || e == 0 || idx >= static_cast<int>(lm->CutScenePos.size())) {
-        Debug::Errorf("MasterLevel.LoadLevel: baby {} of {} has no hiding spot, prop template or line-up spot left on '{}'",
+        engine::AppLog::Errorf("MasterLevel.LoadLevel: baby {} of {} has no hiding spot, prop template or line-up spot left on '{}'",
                       idx + 1, currentLevelData->numberTarget, map->name);
         break;
       }
       int s = Random::Range(0, h - 1);
       int t = Random::Range(0, e - 1);
       hideIndex.push_back(s);
-      Debug::Log(std::to_string(h));
+      engine::AppLog::Log(std::to_string(h));
 
       GameObject* spot = lm->hidePos[static_cast<size_t>(s)].get();
       Vector3 spotPos = spot->transform()->position();
       DestroyableObjectScript* prop = Instantiate(elements[static_cast<size_t>(t)].get(), spotPos, Quaternion::identity());
       if (!prop) {
-        Debug::Errorf("MasterLevel.LoadLevel: prop template {} is gone", t);
+        engine::AppLog::Errorf("MasterLevel.LoadLevel: prop template {} is gone", t);
         break;
       }
       prop->transform()->SetParent(lm->HideGroup->transform(), false);

@@ -2,6 +2,7 @@
 // number of copies minus one, so the newest copy is handed out when made and joins the rotation
 // only after the next growth.
 #include "gameplay/object_pooling.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/log.h"
 #include "gameplay/game_controller1.h"
@@ -15,7 +16,7 @@ void ObjectPooling::Create() { CreateObjects(numberSpawn); }
 void ObjectPooling::CreateObjects(int amount) {
   GameObject* tpl = prefab.get();
   if (!tpl) {
-    Debug::Errorf("ObjectPooling '{}': template '{}' is missing", gameObject()->name, prefab.name);
+    engine::AppLog::Errorf("ObjectPooling '{}': template '{}' is missing", gameObject()->name, prefab.name);
     return;
   }
   GameObject* holderObject = GameController1::Ins ? GameController1::Ins->poolHolder.get() : nullptr;
@@ -31,7 +32,7 @@ void ObjectPooling::CreateObjects(int amount) {
 GameObject* ObjectPooling::GetObject() {
   // Any failure: the message to the log and a loose inactive copy that does not join the pool.
   auto fail = [&](const char* why) -> GameObject* {
-    Debug::Errorf("ObjectPooling '{}' (template '{}'): {}", gameObject()->name, prefab.name, why);
+    engine::AppLog::Errorf("ObjectPooling '{}' (template '{}'): {}", gameObject()->name, prefab.name, why);
     GameObject* tpl = prefab.get();
     if (!tpl) return nullptr;
     GameObject* copy = Instantiate(tpl);

@@ -1,11 +1,11 @@
 // Shapes of the player model hang under bones that the "Player" clips animate: Hips (the body and
 // the diapers), Head (the head and the hats) and the two arms with their hands (the weapon hangs
-// under HandR). The root's three colliders are stacked so that only the catch box reaches the
-// height of a parent's catch zone: the body (capsule, and the box made solid at play start) stays
-// below 0.7 m, the catch box reaches 1.2 m.
+// under HandR). The root carries the body (a capsule, and the box made solid at play start); the
+// catch box that the parents' catch zones meet is a child on its own layer (gameplay/layers.h).
 #include "gameplay/player_rig.h"
 
 #include "engine/anim/animator.h"
+#include "engine/art/sound_art.h"
 #include "engine/anim/controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -51,6 +51,19 @@ GameObject* Attach(const ShapeData& data, Transform* model, Transform* bone) {
   return g;
 }
 
+// Two soft steps in half a second, looped while the player runs: low, short noise thuds, the
+// second a little duller, so that the loop reads as left and right feet.
+std::shared_ptr<AudioClip> FootstepClip() {
+  if (auto c = AudioClip::Find("footSFX")) return c;
+  using namespace engine::art;
+  Pcm loop;
+  loop.samples.assign(static_cast<size_t>(loop.sampleRate / 2), 0.0f);
+  const Envelope thud{0.002f, 0.03f, 0.25f, 0.04f};
+  loop = MixInto(loop, NoiseBurst(0.08f, thud, 0.45f, 900.0f, 11), 0.02f);
+  loop = MixInto(loop, NoiseBurst(0.08f, thud, 0.4f, 700.0f, 23), 0.27f);
+  return RegisterClip("footSFX", loop);
+}
+
 std::shared_ptr<AudioClip> SilentClip(const char* name, float seconds) {
   if (auto c = AudioClip::Find(name)) return c;
   auto c = AudioClip::CreateSilent(name, seconds);
@@ -81,7 +94,13 @@ Character* BuildPlayer(const PlayerModelData& data) {
   c->box->SetCenter(Vector3(0, 0.3f, 0) * kUnit);
   c->box->SetSize(Vector3(0.6f, 0.6f, 0.6f) * kUnit);
   c->box->SetIsTrigger(true);  // solid once play starts
-  c->playerBox = player->AddComponent<BoxCollider>();
+  // The catch box on its own layer, the one the parents' catch zones meet: the body and the box
+  // on the root never reach a catch zone at any size, and a switched-off catch box (the shield,
+  // the carton) is not caught at all.
+  GameObject* catchBox = GameObject::Create("PlayerBox", root);
+  catchBox->tag = "Character";
+  catchBox->layer = game_layers::kPlayerBox;
+  c->playerBox = catchBox->AddComponent<BoxCollider>();
   c->playerBox->SetCenter(Vector3(0, 0.6f, 0) * kUnit);
   c->playerBox->SetSize(Vector3(0.7f, 1.2f, 0.7f) * kUnit);
   c->playerBox->SetIsTrigger(true);
@@ -154,7 +173,7 @@ Character* BuildPlayer(const PlayerModelData& data) {
   Piece("Dust", "sphere", {}, {0.25f, 0.12f, 0.25f}, {0.85f, 0.8f, 0.7f, 0.7f}, c->footStepFX->transform());
   c->footStepSound = Node("FootStepSound", rt, {}, false);
   auto* steps = c->footStepSound->AddComponent<AudioSource>();
-  steps->clip = SilentClip("footSFX", 0.5f);
+  steps->clip = FootstepClip();
   steps->loop = true;
   c->shield = Node("Shield", rt, {0, 0.6f, 0}, false);
   Piece("Bubble", "sphere", {}, {1.6f, 1.6f, 1.6f}, {0.4f, 0.8f, 1.0f, 0.35f}, c->shield->transform());

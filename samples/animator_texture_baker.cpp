@@ -1,5 +1,6 @@
 // The baking routine, its compute kernel and the read-back copy.
 #include "samples/animator_texture_baker.h"
+#include "engine/core/app_log.h"
 
 #include "engine/anim/animator.h"
 #include "engine/anim/controller.h"
@@ -38,18 +39,18 @@ Routine AnimatorTextureBaker::BakeAnimation() {
   Animator* animator = GetComponent<Animator>();
   SkinnedMeshRenderer* skin = GetComponentInChildren<SkinnedMeshRenderer>();
   if (!animator || !animator->runtimeAnimatorController() || !skin || !skin->sharedMesh()) {
-    Debug::LogError("AnimatorTextureBaker on '" + who + "': needs an animator with a controller and a skinned mesh renderer");
+    engine::AppLog::LogError("AnimatorTextureBaker on '" + who + "': needs an animator with a controller and a skinned mesh renderer");
     finished_ = true;
     co_return;
   }
   const int vertCount = skin->sharedMesh()->vertexCount();
   if (vertCount <= 0) {
-    Debug::LogError("AnimatorTextureBaker on '" + who + "': the skinned mesh has no vertices");
+    engine::AppLog::LogError("AnimatorTextureBaker on '" + who + "': the skinned mesh has no vertices");
     finished_ = true;
     co_return;
   }
   if (!infoTextGen || !infoTextGen->HasKernel("CSMain")) {
-    Debug::LogError("AnimatorTextureBaker on '" + who + "': no compute shader with the kernel \"CSMain\"");
+    engine::AppLog::LogError("AnimatorTextureBaker on '" + who + "': no compute shader with the kernel \"CSMain\"");
     finished_ = true;
     co_return;
   }
@@ -63,7 +64,7 @@ Routine AnimatorTextureBaker::BakeAnimation() {
     if (!clip) continue;
     const int frames = FramesFor(clip->length);
     if (frames <= 0) {
-      Debug::LogWarning("AnimatorTextureBaker on '" + who + "': clip '" + clip->name + "' is shorter than 0.05 s; skipped");
+      engine::AppLog::LogWarning("AnimatorTextureBaker on '" + who + "': clip '" + clip->name + "' is shorter than 0.05 s; skipped");
       continue;
     }
     std::vector<VertInfo> infoList;
@@ -89,7 +90,7 @@ Routine AnimatorTextureBaker::BakeAnimation() {
       animator->Play("Default", 0, static_cast<float>(i) / static_cast<float>(frames));
       co_await NextFrame{};
       if (!skin || !BakeMesh(*skin, scratch)) {
-        Debug::LogError("AnimatorTextureBaker on '" + who + "': the pose of frame " + std::to_string(i) + " could not be baked");
+        engine::AppLog::LogError("AnimatorTextureBaker on '" + who + "': the pose of frame " + std::to_string(i) + " could not be baked");
       }
       const auto& v = scratch.vertices();
       const auto& n = scratch.normals();

@@ -1,5 +1,6 @@
 // The crowd sample's spawner and frame-rate label.
 #include "samples/crowd_sample.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/culture.h"
 #include "engine/core/log.h"
@@ -17,7 +18,7 @@ void Spawner::Start() {
   GameObject* enemy = EnemyPrefab.get();
   GameObject* player = PlayerPrefab.get();
   if (!enemy || !player) {
-    Debug::LogError("Spawner: the guard or the target template is missing");
+    engine::AppLog::LogError("Spawner: the guard or the target template is missing");
     return;
   }
   for (int i = -5; i < 5; ++i)
@@ -41,7 +42,7 @@ Color FpsMeter::ColorFor(float fps) {
 
 void FpsMeter::Start() {
   textField = GetComponent<Text>();
-  if (!textField) Debug::LogError("FpsMeter: no text label on '" + gameObject()->name + "'");
+  if (!textField) engine::AppLog::LogError("FpsMeter: no text label on '" + gameObject()->name + "'");
   updateInterval = Time::time() + 0.5f;
 }
 

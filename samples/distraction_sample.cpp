@@ -1,5 +1,6 @@
 // The distraction sample's guard, player, coin and outcome.
 #include "samples/distraction_sample.h"
+#include "engine/core/app_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ Transform* Enemy::Waypoint(int32_t index) {
   if (!path || path->childCount() == 0) {
     if (!pathReported_) {
       pathReported_ = true;
-      Debug::LogError("Enemy on '" + gameObject()->name + "': the patrol path has no waypoints");
+      engine::AppLog::LogError("Enemy on '" + gameObject()->name + "': the patrol path has no waypoints");
     }
     return nullptr;
   }
@@ -125,7 +126,7 @@ void Player::Start() {
       break;
     }
   }
-  if (!_coin) Debug::LogError("Player: no child named \"Coin\" to throw");
+  if (!_coin) engine::AppLog::LogError("Player: no child named \"Coin\" to throw");
   _hasCoin = true;
 }
 
@@ -198,14 +199,14 @@ void GameStateManager::Update() {
   if (!p || !t) return;
   if (Vector3::Distance(p->transform()->position(), t->transform()->position()) < 0.25f) {
     Time::SetTimeScale(0);
-    Debug::Log("You win!");
+    engine::AppLog::Log("You win!");
     SetEnabled(false);
   }
 }
 
 void GameStateManager::TargetDetected(Vistrel::TargetRef) {
   Time::SetTimeScale(0);
-  Debug::Log("Game Over!");
+  engine::AppLog::Log("Game Over!");
 }
 
 }  // namespace DistractionSample

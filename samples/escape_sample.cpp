@@ -1,5 +1,6 @@
 // The escape sample's guard, player, outcome and route drawing.
 #include "samples/escape_sample.h"
+#include "engine/core/app_log.h"
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ EnemyController::EnemyController(const EnemyController& o)
 void EnemyController::Awake() {
   _fieldOfView = GetComponentInChildren<Vistrel::FieldOfView>();
   if (!_fieldOfView) {
-    Debug::LogError("EnemyController on '" + gameObject()->name + "': no view cone on the guard or its children");
+    engine::AppLog::LogError("EnemyController on '" + gameObject()->name + "': no view cone on the guard or its children");
     return;
   }
   _initialRadius = _fieldOfView->ViewRadius();
@@ -58,9 +59,9 @@ void EnemyController::Awake() {
 void EnemyController::OnEnable() {
   Vistrel::FieldOfView* cone = _fieldOfView.get();
   if (!cone || subscribed_) return;
-  ids_[0] = cone->AddTargetSpotted([](Vistrel::TargetRef t) { if (t) Debug::Log("I guess I spot " + t->name); });
-  ids_[1] = cone->AddTargetDetected([](Vistrel::TargetRef t) { if (t) Debug::Log("Now I can see " + t->name); });
-  ids_[2] = cone->AddTargetLost([](Vistrel::TargetRef t) { if (t) Debug::Log("I cannot see " + t->name + " anymore"); });
+  ids_[0] = cone->AddTargetSpotted([](Vistrel::TargetRef t) { if (t) engine::AppLog::Log("I guess I spot " + t->name); });
+  ids_[1] = cone->AddTargetDetected([](Vistrel::TargetRef t) { if (t) engine::AppLog::Log("Now I can see " + t->name); });
+  ids_[2] = cone->AddTargetLost([](Vistrel::TargetRef t) { if (t) engine::AppLog::Log("I cannot see " + t->name + " anymore"); });
   subscribed_ = cone;
 }
 
@@ -78,7 +79,7 @@ Transform* EnemyController::Waypoint(int32_t index) {
   if (!path || path->childCount() == 0) {
     if (!pathReported_) {
       pathReported_ = true;
-      Debug::LogError("EnemyController on '" + gameObject()->name + "': the patrol path has no waypoints");
+      engine::AppLog::LogError("EnemyController on '" + gameObject()->name + "': the patrol path has no waypoints");
     }
     return nullptr;
   }
@@ -188,7 +189,7 @@ void GameManager::OnDisable() {
 
 void GameManager::Start() {
   if (GameObject* g = TextDisplay.get()) _text = g->GetComponent<Text>();
-  if (!_text) Debug::LogError("GameManager: the text display has no text label");
+  if (!_text) engine::AppLog::LogError("GameManager: the text display has no text label");
 }
 
 void GameManager::OnTargetCaught(ObjectRef) {

@@ -17,8 +17,11 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/text.h"
+#include "engine/prefs/prefs.h"
 #include "gameplay/audio/sfx_script.h"
+#include "gameplay/cam_tps_controller.h"
 #include "gameplay/character.h"
 #include "gameplay/cut_scene_rig.h"
 #include "gameplay/data/game_data.h"
@@ -48,6 +51,9 @@
 using namespace engine;
 
 namespace {
+
+// The play view: behind and above the player at the old angle (about 55 degrees down).
+const Vector3 kPlayCameraOffset(0, 8.6f, -5.9f);
 
 // The sound effects as headless content: silent clips of their length.
 struct Sound { const char* name; float seconds; };
@@ -88,6 +94,30 @@ ObjectPooling* MakePool(const std::string& name, const PoolData& data, GameObjec
   pool->prefab = TemplateRef(data.prefab);
   pool->numberSpawn = data.numberSpawn;
   return pool;
+}
+
+// The menu's drag area: behind the menu's buttons, it turns the menu view round the player.
+void AddMenuDragArea(UIManager* hub, CamTpsController* orbit) {
+  MainMenuPanel* menu = hub ? hub->mainMenuPanel.get() : nullptr;
+  if (!menu) return;
+  GameObject* area = GameObject::CreateWith(std::make_unique<RectTransform>(), "CamDragArea", menu->transform());
+  auto* rt = static_cast<RectTransform*>(area->transform());
+  rt->SetAnchors({0, 0.2f}, {1, 0.8f});
+  rt->SetSizeDelta({0, 0});
+  rt->SetAsFirstSibling();
+  auto* image = area->AddComponent<Image>();
+  image->color = Color(0, 0, 0, 0);
+  auto* trigger = area->AddComponent<EventTrigger>();
+  Ref<CamTpsController> ref = orbit;
+  trigger->AddListener(EventTriggerType::BeginDrag, [ref](PointerEventData& e) {
+    if (ref) ref->BeginDrag(e.position);
+  });
+  trigger->AddListener(EventTriggerType::Drag, [ref](PointerEventData& e) {
+    if (ref) ref->OnDrag(e.position);
+  });
+  trigger->AddListener(EventTriggerType::EndDrag, [ref](PointerEventData&) {
+    if (ref) ref->EndDrag();
+  });
 }
 
 VirtualCamera* MakeCamera(const std::string& name, int priority, Vector3 offset, bool active) {
@@ -141,7 +171,14 @@ void BuildGameScene() {
   sfx->RewardSFX = Clip("RewardSFX");
   sfx->CollectSFX = Clip("CollectSFX");
   sfx->BreakThings = Clip("BreakThings");
+  sfx->Click = Clip("Click");
+  sfx->Click2 = Clip("Click2");
+  sfx->StartGameCrewmate = Clip("StartGameCrewmate");
+  sfx->StartGameImp = Clip("StartGameImp");
+  sfx->LoseSFX = Clip("LoseSFX");
   GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+  // The click haptic of the boosters; its editor flag is on.
+  GameObject::Create("HapticController")->AddComponent<HapticController>()->vibra = true;
 
   GameObject* poolHolder = GameObject::Create("PoolHolder");
   GameObject* pools = GameObject::Create("Pools");
@@ -153,10 +190,14 @@ void BuildGameScene() {
 
   GameObject* mainCamera = GameObject::Create("Main Camera");
   mainCamera->tag = "MainCamera";
-  mainCamera->AddComponent<Camera>();
+  // The backdrop behind the map's ground where a view reaches the horizon: a pale sky.
+  mainCamera->AddComponent<Camera>()->backgroundColor = Color(0.62f, 0.8f, 0.95f, 1.0f);
   mainCamera->AddComponent<CameraBrain>();
   VirtualCamera* start = MakeCamera("CM_StartGame", 10, Vector3(0, 2.2f, 4.5f), true);
-  VirtualCamera* play = MakeCamera("CM_PlayGame", 11, Vector3(0, 16, -11), false);
+  // The menu view turns round the player by a drag on the menu (CamTpsController below).
+  start->body = VirtualCamera::Body::Orbital;
+  // Close enough that the player stands about 8 % of the screen high, steep enough to see ahead.
+  VirtualCamera* play = MakeCamera("CM_PlayGame", 11, kPlayCameraOffset, false);
   VirtualCamera* end = MakeCamera("CM_EndGame", 12, Vector3(0, 2.5f, 5.5f), false);
   VirtualCamera* cut = MakeCamera("CM_CutScene", 13, Vector3(0, 6, -14), false);
   VirtualCamera* booster = MakeCamera("CM_CutSceneBooster", 14, Vector3(0, 6, -7), false);
@@ -173,6 +214,9 @@ void BuildGameScene() {
   end->follow = character->cameraFollowThis;
 
   UIManager* hub = BuildGameSceneUi();
+  auto* orbit = GameObject::Create("CamTpsController")->AddComponent<CamTpsController>();
+  orbit->orbitLook = start;
+  AddMenuDragArea(hub, orbit);
 
   auto* master = GameObject::Create("MasterLevel")->AddComponent<MasterLevel>();
   master->levelData = &LevelDatas::Get();
@@ -215,6 +259,8 @@ void BuildGameScene() {
   gc->levelBossDisplayObject->transform()->SetPosition(assets.boss.position + assets.boss.boss);
   BuildBossModel(assets.boss, gc->levelBossDisplayObject->transform());
   gc->levelBossDisplayObject->SetActive(false);
+  // The controller's own haptics follow the stored vibration setting: on unless it is 0.
+  gc->vibra = PlayerPrefs::GetInt("VibarIsOn", 1) != 0 ? 1 : 0;
 }
 
 void RegisterGameScene() { SceneManager::RegisterScene("GameScene", BuildGameScene); }

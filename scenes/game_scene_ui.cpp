@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/controller.h"
 #include "engine/art/sprite_art.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/gameobject.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_effects.h"
 #include "gameplay/audio/sfx_script.h"
 #include "gameplay/boss/level_boss.h"
 #include "gameplay/game_controller1.h"
@@ -30,6 +33,7 @@
 #include "screens/setting_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "services/gdpr_popup.h"
 
 using namespace engine;
 
@@ -46,26 +50,15 @@ void RegisterSprites() {
   static bool done = false;
   if (done) return;
   done = true;
-  art::IconStyle coin;
-  coin.fill = kGold;
-  coin.glyph = "$";
-  coin.glyphColor = kInk;
-  art::RegisterIcon("ui_coin", coin);
-  art::IconStyle gear;
-  gear.shape = art::IconShape::Hexagon;
-  gear.fill = Color(0.6f, 0.65f, 0.72f);
-  gear.glyph = "S";
-  art::RegisterIcon("ui_settings", gear);
-  art::IconStyle spin;
-  spin.shape = art::IconShape::Star;
-  spin.fill = Color(0.95f, 0.45f, 0.75f);
-  spin.glyph = "";
-  art::RegisterIcon("ui_spin", spin);
-  art::IconStyle skin;
-  skin.shape = art::IconShape::Shield;
-  skin.fill = kBlue;
-  skin.glyph = "S";
-  art::RegisterIcon("ui_skin", skin);
+  using art::Picture;
+  art::RegisterPicture("ui_coin", Picture::Coin, 128, kGold);
+  art::RegisterPicture("ui_settings", Picture::Gear, 128, Color(0.72f, 0.76f, 0.84f));
+  art::RegisterPicture("ui_spin", Picture::Wheel, 128, Color(0.95f, 0.45f, 0.75f), kBlue);
+  art::RegisterPicture("ui_skin", Picture::Shirt, 128, kBlue, kGold);
+  art::RegisterPicture("ui_cup", Picture::Cup, 128, kGold);
+  art::RegisterPicture("ui_box", Picture::CartonBox, 128, Color(0.8f, 0.6f, 0.38f), Color(0.95f, 0.85f, 0.6f));
+  art::RegisterPicture("ui_freeze", Picture::Snowflake, 128, Color(0.55f, 0.85f, 1.0f));
+  art::RegisterPicture("ui_bolt", Picture::Bolt, 128, Color(1.0f, 0.85f, 0.2f));
   art::RegisterSprite(art::MakeDisc("ui_disc", 128, Color::white()));
 }
 
@@ -101,6 +94,13 @@ Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
   t->text = text;
   return t;
 }
+// A white label over the 3D view: a dark outline keeps it readable on any floor (21:1 at its rim).
+Text* Outlined(Text* t) {
+  auto* outline = t->gameObject()->AddComponent<Outline>();
+  outline->effectColor = Color(0.05f, 0.06f, 0.1f, 1.0f);
+  outline->effectDistance = {3, -3};
+  return t;
+}
 // A button: its own image takes the clicks; `caption` is drawn over it.
 Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, Color color,
                    const std::string& caption, int fontSize = 56, const std::string& sprite = "", bool active = true) {
@@ -130,20 +130,20 @@ RectTransform* Dialog(const std::string& name, Transform* parent, Vector2 size, 
 
 SettingPanel* BuildSettings(Transform* canvas) {
   RectTransform* root = nullptr;
-  RectTransform* box = Dialog("SettingPanel", canvas, {900, 1200}, "SETTINGS", &root);
+  RectTransform* box = Dialog("settingPanel", canvas, {900, 1200}, "SETTINGS", &root);
   auto* panel = root->gameObject()->AddComponent<SettingPanel>();
   // Each pair: the "off" button first, so the "on" button is the last sibling and shows.
-  struct Row { const char* name; float y; Ref<Button>* on; Ref<Button>* off; };
-  const Row rows[] = {{"Music", 260, &panel->musicOnBtn, &panel->musicOffBtn},
-                      {"Sound", 100, &panel->soundOnBtn, &panel->soundOffBtn},
-                      {"Vibration", -60, &panel->vibraOnBtn, &panel->vibraOffBtn}};
+  struct Row { const char* name; const char* field; float y; Ref<Button>* on; Ref<Button>* off; };
+  const Row rows[] = {{"Music", "music", 260, &panel->musicOnBtn, &panel->musicOffBtn},
+                      {"Sound", "sound", 100, &panel->soundOnBtn, &panel->soundOffBtn},
+                      {"Vibration", "vibra", -60, &panel->vibraOnBtn, &panel->vibraOffBtn}};
   for (const Row& r : rows) {
     Label(std::string(r.name) + "Label", box, {0.5f, 0.5f}, {420, 120}, {-200, r.y}, 60, r.name)->color = kInk;
     RectTransform* pair = At(std::string(r.name) + "Pair", box, {0.5f, 0.5f}, {260, 120}, {220, r.y});
-    *r.off = MakeButton("Off", pair, {0.5f, 0.5f}, {260, 120}, {}, kRed, "OFF");
-    *r.on = MakeButton("On", pair, {0.5f, 0.5f}, {260, 120}, {}, kPlay, "ON");
+    *r.off = MakeButton(std::string(r.field) + "OffBtn", pair, {0.5f, 0.5f}, {260, 120}, {}, kRed, "OFF");
+    *r.on = MakeButton(std::string(r.field) + "OnBtn", pair, {0.5f, 0.5f}, {260, 120}, {}, kPlay, "ON");
   }
-  RectTransform* field = At("NickName", box, {0.5f, 0.5f}, {520, 110}, {-110, -230});
+  RectTransform* field = At("nickNameTextField", box, {0.5f, 0.5f}, {520, 110}, {-110, -230});
   Fill(field, Color(0.85f, 0.87f, 0.9f), true);
   auto* input = field->gameObject()->AddComponent<InputField>();
   input->textComponent = Label("Text", field, {0.5f, 0.5f}, {500, 100}, {}, 52);
@@ -153,30 +153,30 @@ SettingPanel* BuildSettings(Transform* canvas) {
   input->placeholder = hint;
   input->characterLimit = 0;  // the change button decides what is kept
   panel->nickNameTextField = input;
-  panel->changeNameBtn = MakeButton("ChangeName", box, {0.5f, 0.5f}, {240, 110}, {280, -230}, kBlue, "OK");
-  panel->rateUsBtn = MakeButton("RateUs", box, {0.5f, 0.5f}, {520, 120}, {0, -390}, kGold, "RATE US");
-  panel->CloseButton = MakeButton("Close", box, {1, 1}, {110, 110}, {-70, -70}, kRed, "X");
+  panel->changeNameBtn = MakeButton("changeNameBtn", box, {0.5f, 0.5f}, {240, 110}, {280, -230}, kBlue, "OK");
+  panel->rateUsBtn = MakeButton("rateUsBtn", box, {0.5f, 0.5f}, {520, 120}, {0, -390}, kGold, "RATE US");
+  panel->CloseButton = MakeButton("CloseButton", box, {1, 1}, {110, 110}, {-70, -70}, kRed, "X");
   return panel;
 }
 
 MainMenuPanel* BuildMenu(Transform* canvas, UIManager* hub) {
-  RectTransform* menu = Panel("MainMenu", canvas, true);
+  RectTransform* menu = Panel("mainMenuPanel", canvas, true);
   // Created disabled so that its references are set before it wakes and binds its buttons.
   menu->gameObject()->SetActive(false);
   auto* mm = menu->gameObject()->AddComponent<MainMenuPanel>();
-  RectTransform* group = Panel("MenuGroup", menu, true);
+  RectTransform* group = Panel("mainMenuPanel", menu, true);
   mm->mainMenuPanel = group->gameObject();
   RectTransform* banner = At("LevelBanner", group, {0.5f, 1}, {620, 150}, {0, -330});
   Fill(banner, Color(0.08f, 0.1f, 0.16f, 0.7f));
   mm->LevelText = Label("LevelText", banner, {0.5f, 0.5f}, {600, 140}, {}, 88, "Level 1");
-  mm->taptoPlay = MakeButton("TapToPlay", group, {0.5f, 0}, {700, 190}, {0, 330}, kPlay, "TAP TO PLAY", 80);
-  mm->spinButton = MakeButton("SpinButton", group, {0, 0.5f}, {170, 170}, {130, -150}, Color::white(), "", 56,
+  mm->taptoPlay = MakeButton("taptoPlay", group, {0.5f, 0}, {700, 190}, {0, 330}, kPlay, "TAP TO PLAY", 80);
+  mm->spinButton = MakeButton("spinButton", group, {0, 0.5f}, {170, 170}, {130, -150}, Color::white(), "", 56,
                               "ui_spin", false);
-  Label("Caption", mm->spinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SPIN");
-  mm->skinButton = MakeButton("SkinButton", group, {1, 0.5f}, {170, 170}, {-130, -150}, Color::white(), "", 56,
+  Outlined(Label("Caption", mm->spinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SPIN"));
+  mm->skinButton = MakeButton("skinButton", group, {1, 0.5f}, {170, 170}, {-130, -150}, Color::white(), "", 56,
                               "ui_skin", false);
-  Label("Caption", mm->skinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SKINS");
-  mm->settingButton = MakeButton("SettingButton", menu, {0, 1}, {130, 130}, {100, -90}, Color::white(), "", 56,
+  Outlined(Label("Caption", mm->skinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SKINS"));
+  mm->settingButton = MakeButton("settingButton", menu, {0, 1}, {130, 130}, {100, -90}, Color::white(), "", 56,
                                  "ui_settings");
   mm->StatPanel = At("StatPanel", group, {0.5f, 0}, {920, 180}, {0, 570})->gameObject();
   mm->SkinCharctorClone = At("SkinCharctorClone", canvas, {0.5f, 0.5f}, {400, 600}, {}, false)->gameObject();
@@ -213,13 +213,13 @@ void CenteredRow(RectTransform* rt) {
 }
 
 GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
-  RectTransform* hudRect = Panel("GamePlay", canvas, false);
+  RectTransform* hudRect = Panel("gameplayPanel", canvas, false);
   auto* hud = hudRect->gameObject()->AddComponent<GamePlayUI>();
   hud->InforImagerPerfabs = TemplateRef("TargetIcon");
   hub->targetImageTarget = TemplateRef("TargetImageFly");
 
   // The stick's touch area: the lower two thirds of the screen.
-  RectTransform* area = Node("Joystick", hudRect, {0, 0}, {1, 0.66f}, {0, 0});
+  RectTransform* area = Node("JoystickPanel", hudRect, {0, 0}, {1, 0.66f}, {0, 0});
   Fill(area, Color(0, 0, 0, 0), true);
   RectTransform* ring = At("Background", area, {0.5f, 0.5f}, {300, 300}, {}, false);
   Fill(ring, Color(1, 1, 1, 0.35f))->sprite = "ui_disc";
@@ -233,8 +233,8 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
 
   RectTransform* countdown = Panel("CoutDownPanel", hudRect, false);
   hud->CoutDownPanel = countdown->gameObject();
-  hud->TargetText = Label("TargetText", countdown, {0.5f, 0.6f}, {1000, 120}, {}, 64);
-  hud->StartIn3s = Label("StartIn3s", countdown, {0.5f, 0.5f}, {900, 140}, {}, 96);
+  hud->TargetText = Outlined(Label("TargetText", countdown, {0.5f, 0.6f}, {1000, 120}, {}, 64));
+  hud->StartIn3s = Outlined(Label("StartIn3s", countdown, {0.5f, 0.5f}, {900, 140}, {}, 96));
   RectTransform* boostGroup = At("BoostGroup", hudRect, {0.5f, 0}, {900, 200}, {0, 160});
   hud->BoostGroup = boostGroup->gameObject();
   BuildBoosters(hud, boostGroup);
@@ -248,21 +248,51 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   hud->TimeLeft = clock->gameObject();
   Image* face = Fill(clock, Color(0.08f, 0.1f, 0.16f, 0.6f));
   face->sprite = "ui_disc";
-  RectTransform* fillRect = Node("Fill", clock, {0, 0}, {1, 1}, {-20, -20});
+  RectTransform* fillRect = Node("TimeLeftImage", clock, {0, 0}, {1, 1}, {-20, -20});
   Image* fill = Fill(fillRect, kGold);
   fill->sprite = "ui_disc";
   fill->type = ImageType::Filled;
   fill->fillMethod = FillMethod::Radial360;
   hud->TimeLeftImage = fill;
-  hud->kim = At("Kim", clock, {0.5f, 0.5f}, {12, 90});
+  hud->kim = At("kim", clock, {0.5f, 0.5f}, {12, 90});
   Fill(static_cast<RectTransform*>(hud->kim.get()), kInk);
-  hud->TimeLeftText = Label("TimeLeftText", clock, {0.5f, 0}, {200, 70}, {0, -50}, 48);
+  hud->TimeLeftText = Outlined(Label("TimeLeftText", clock, {0.5f, 0}, {200, 70}, {0, -50}, 48));
+  // The clock shakes in the last seconds (the level timer sets "Shake").
+  auto* shake = clock->gameObject()->AddComponent<Animator>();
+  shake->SetRuntimeAnimatorController(AnimatorController::Load("Watch"));
+  hud->watchShakeAnimator = shake;
   // Over a hideable object in reach; it follows the object on screen and does nothing when pressed.
   Button* hide = MakeButton("HideButton", hudRect, {0, 0}, {180, 90}, {}, kBlue, "HIDE", 40, "", false);
   hub->HideButton = hide->gameObject()->AddComponent<HideButton>();
-  hud->tutorialMove = At("TutorialMove", hudRect, {0.5f, 0.3f}, {600, 120}, {}, false)->gameObject();
-  Label("Text", hud->tutorialMove->transform(), {0.5f, 0.5f}, {600, 120}, {}, 56, "DRAG TO MOVE");
+  hud->tutorialMove = At("tutorialMove", hudRect, {0.5f, 0.3f}, {600, 120}, {}, false)->gameObject();
+  Outlined(Label("Text", hud->tutorialMove->transform(), {0.5f, 0.5f}, {600, 120}, {}, 56, "DRAG TO MOVE"));
   return hud;
+}
+
+// The consent popup: over everything, swallowing clicks until the player answers.
+void BuildConsent(Transform* canvas, UIManager* hub) {
+  RectTransform* root = nullptr;
+  RectTransform* box = Dialog("GDPRPopup", canvas, {920, 1100}, "YOUR PRIVACY", &root);
+  auto* popup = root->gameObject()->AddComponent<GDPRPopup>();
+  Text* message = Label("Message", box, {0.5f, 0.5f}, {800, 420}, {0, 150}, 44,
+                        "We and our partners use your device's identifiers to show you ads that suit you "
+                        "and to measure them. You can agree or refuse; the game plays the same.");
+  message->color = kInk;
+  Ref<GDPRPopup> self = popup;
+  MakeButton("Agree", box, {0.5f, 0}, {620, 140}, {0, 420}, kPlay, "AGREE")->onClick.AddListener([self] {
+    if (self) self->OnClickAgree();
+  });
+  MakeButton("Deny", box, {0.5f, 0}, {620, 140}, {0, 250}, Color(0.55f, 0.58f, 0.64f), "NO, THANKS")
+      ->onClick.AddListener([self] {
+        if (self) self->OnClickDeny();
+      });
+  Button* privacy = MakeButton("Privacy", box, {0.5f, 0}, {620, 90}, {0, 110}, Color(0, 0, 0, 0), "Privacy policy", 40);
+  privacy->onClick.AddListener([self] {
+    if (self) self->OnclickPrivacy();
+  });
+  if (Transform* t = privacy->transform()->Find("Text"))
+    if (Text* link = t->GetComponent<Text>()) link->color = kBlue;
+  hub->gdprPanel = root->gameObject();
 }
 
 // The boss offer: a blocking dialog over the whole canvas. The two play buttons share one place;
@@ -310,7 +340,7 @@ UIManager* BuildGameSceneUi() {
   RectTransform* icon = At("CoinIcon", coins, {0, 0.5f}, {90, 90}, {45, 0});
   Fill(icon, Color::white())->sprite = "ui_coin";
   hub->CoinIcon = icon;
-  hub->coinText = Label("CoinText", coins, {0.5f, 0.5f}, {220, 90}, {40, 0}, 56, "0");
+  hub->coinText = Label("coinText", coins, {0.5f, 0.5f}, {220, 90}, {40, 0}, 56, "0");
   hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 0}, {60, 60}, {30, 30}, Color(0, 0, 0, 0), "");
 
   BuildWinScreen(canvas, hub);
@@ -318,7 +348,7 @@ UIManager* BuildGameSceneUi() {
   BuildGameOverScreen(canvas, hub);
   BuildStats(hub, mm);
   // Over the end screens, whose rewards burst from them too.
-  RectTransform* coinPoolRect = Panel("CoinPool", canvas, false);
+  RectTransform* coinPoolRect = Panel("coinPool", canvas, false);
   auto* coinPool = coinPoolRect->gameObject()->AddComponent<CoinPool>();
   coinPool->CoinImage = TemplateRef("UiCoin");
   coinPool->numberPool = 12;
@@ -329,10 +359,10 @@ UIManager* BuildGameSceneUi() {
   // The menu's last child, so that it covers the menu and goes with it; the menu shows it when
   // its probe fails. It does not block the menu: the level can be played offline.
   RectTransform* popupBox =
-      Dialog("PopupNoInternet", mm->transform(), {900, 600}, "NO INTERNET", &coins, false);
+      Dialog("popupNoInternet", mm->transform(), {900, 600}, "NO INTERNET", &coins, false);
   Label("Message", popupBox, {0.5f, 0.5f}, {800, 120}, {0, 20}, 44, "Check your connection and try again.")->color = kInk;
   Ref<MainMenuPanel> menuRef = mm;
-  MakeButton("TryAgainButton", popupBox, {0.5f, 0}, {480, 130}, {0, 110}, kBlue, "TRY AGAIN")->onClick.AddListener([menuRef] {
+  MakeButton("TryAgain", popupBox, {0.5f, 0}, {480, 130}, {0, 110}, kBlue, "TRY AGAIN")->onClick.AddListener([menuRef] {
     if (menuRef) menuRef->TryAgain();
   });
   mm->popupNoInternet = coins->gameObject();
@@ -344,11 +374,10 @@ UIManager* BuildGameSceneUi() {
   // Over the menu and everything else of the lobby while it is open.
   hub->bossFightPanel = BuildBossOffer(canvas);
 
-  if (SfxScript* sfx = SfxScript::SFXins.get()) {
-    for (auto [clip, name] : {std::pair{&sfx->Click, "Click"}, {&sfx->Click2, "Click2"},
-                              {&sfx->StartGameCrewmate, "StartGameCrewmate"}, {&sfx->StartGameImp, "StartGameImp"},
-                              {&sfx->LoseSFX, "LoseSFX"}})
-      if (!*clip) *clip = AudioClip::Find(name);
-  }
+  BuildConsent(canvas, hub);
+
+  // The HUD lies under every panel that is shown over it (the role choice, the end screens, the
+  // settings, the wheel and the shop): below them in drawing and in hits.
+  hub->gameplayPanel->transform()->SetAsFirstSibling();
   return hub;
 }

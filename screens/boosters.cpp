@@ -2,6 +2,7 @@
 // still) and the light bolt (a cut scene reveals one hidden baby). Each is free the first time it
 // is ever used and costs a rewarded video afterwards; each can be used once per attempt.
 #include <memory>
+#include "engine/core/app_log.h"
 #include <string>
 
 #include "engine/core/log.h"
@@ -182,7 +183,7 @@ void GamePlayUI::OnClickBooster2() {
         Show(p->ForzenFx, true);
       }
     Time::SetTimeScale(1.0f);
-    Debug::Logf("{}", Time::timeScale());
+    engine::AppLog::Logf("{}", Time::timeScale());
     StartCoroutine(ShowBooster2CountDown(b.Time));
     return;
   }
@@ -232,7 +233,7 @@ void GamePlayUI::OnClickBooster3() {
   // With every baby found there is nothing to reveal: the tap neither spends the free use nor
   // asks for a video.
   if (!Booster3CutScene::Target()) {
-    Debug::LogWarning("Light bolt: no hidden baby left; the booster stays as it is");
+    engine::AppLog::LogWarning("Light bolt: no hidden baby left; the booster stays as it is");
     return;
   }
   auto earned = std::make_shared<bool>(false);

@@ -1,6 +1,7 @@
 // The boss offer. Its one departure from a plain "hide after the choice": a later play with no
 // video to show leaves the offer open, so that the player can still decline.
 #include "screens/boss_fight_panel.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -41,7 +42,7 @@ void BossFightPanel::OnClickPlay() {
   if (PlayerPrefs::GetInt("isFirstTimePlayBoss", 0) != 0) {
     AdsController* ads = AdsController::instance.get();
     if (!VideoReady(ads)) {
-      Debug::Log("BossFightPanel: no video to show; the offer stays open");
+      engine::AppLog::Log("BossFightPanel: no video to show; the offer stays open");
       return;
     }
     // The fight is granted when the video closes, whether or not it reached its reward.

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/core/app_log.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
@@ -66,7 +67,7 @@ void ChooseRolePanel::Next() {
       gc->DoneSelectRole();
     } else if (intro && intro->GetComponent<PlayableDirector>()) {
       intro->SetActive(true);
-      Debug::LogWarning("Is time line active");
+      engine::AppLog::LogWarning("Is time line active");
     } else {
       // No intro cut scene in this scene: play starts as on a bonus level, with the countdown.
       gc->DoneSelectRole();
@@ -109,7 +110,7 @@ void ChooseRoleButton::OnClickSelectRole() {
                                           },
                                           "Choose_Role");
   } else if (!AdsController::instance) {
-    Debug::LogError("ChooseRoleButton: there is no ad service in the scene");
+    engine::AppLog::LogError("ChooseRoleButton: there is no ad service in the scene");
   }
   if (SelectRoleBtn) SelectRoleBtn->interactable = false;
   UIManager* hub = UIManager::Ins.get();

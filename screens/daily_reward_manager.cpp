@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/core/app_log.h"
 #include "engine/core/clock.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
@@ -42,7 +43,7 @@ DateTime DailyRewardManager::GetNextRewardTime() const {
   DateTime next;
   if (!Decode(text, next)) {
     // Only this timer writes the key; a text it cannot read counts as no time stored.
-    Debug::Errorf("DailyRewardManager: \"{}\" holds \"{}\", which is no date; a free spin is due", NextRewardTimePPK,
+    engine::AppLog::Errorf("DailyRewardManager: \"{}\" holds \"{}\", which is no date; a free spin is due", NextRewardTimePPK,
                   text);
     return DateTime::Now();
   }

@@ -1,6 +1,7 @@
 // The game-over screen's set-up and its three buttons. The first accepted tap locks the buttons,
 // so a continue is granted once and a scene never loads twice.
 #include "screens/game_over_panel.h"
+#include "engine/core/app_log.h"
 
 #include <memory>
 
@@ -78,7 +79,7 @@ void GameOverPanel::Lock() {
 void GameOverPanel::RevivePlayer() {
   if (locked_) return;
   if (GameController1* gc = GameController1::Ins.get()) gc->ClickHaptic();
-  Debug::LogError("Click");
+  engine::AppLog::LogError("Click");
   if (!AdsController::instance) return;
   auto earned = std::make_shared<bool>(false);
   Ref<GameOverPanel> self = this;

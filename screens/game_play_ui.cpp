@@ -1,8 +1,10 @@
 // The HUD's icons and level timer. The icon pop runs in real time, so a baby found while the time
 // scale is 0 still gets its mark; the check after it waits for game time.
 #include "screens/game_play_ui.h"
+#include "engine/core/app_log.h"
 
 #include <cctype>
+#include <cstdint>
 #include <functional>
 
 #include "engine/art/sprite_art.h"
@@ -31,17 +33,15 @@ GameObject* MakeIcon(GameObject* tpl, GameObject* hud, GameObject* holder) {
   return copy;
 }
 
-// The props' icons are drawn in code until pictures exist: the first letter of the name after
-// "icon_" on a disc whose colour follows from the name.
+// The icons of the hidden babies are drawn in code: a baby's face in one of the babies' hat
+// colours, the same for a prop kind on every run.
 void EnsureIconSprite(const std::string& name) {
   if (name.empty() || SpriteRegistry::Find(name)) return;
-  std::string word = name.rfind("icon_", 0) == 0 ? name.substr(5) : name;
-  art::IconStyle style;
-  style.glyph = word.empty() ? "?" : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))));
-  const size_t h = std::hash<std::string>{}(name);
-  style.fill = Color(0.35f + 0.5f * static_cast<float>(h % 97) / 96.0f, 0.35f + 0.5f * static_cast<float>((h / 97) % 89) / 88.0f,
-                     0.35f + 0.5f * static_cast<float>((h / 8633) % 83) / 82.0f);
-  art::RegisterIcon(name, style);
+  static const Color kHats[] = {Color(0.95f, 0.35f, 0.45f), Color(0.3f, 0.6f, 0.95f), Color(0.35f, 0.8f, 0.45f),
+                                Color(0.98f, 0.75f, 0.2f), Color(0.65f, 0.45f, 0.9f)};
+  uint32_t h = 2166136261u;  // FNV-1a: the same colour for a name in every process
+  for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
+  art::RegisterPicture(name, art::Picture::BabyFace, 128, Color(0.99f, 0.84f, 0.68f), kHats[h % 5]);
 }
 
 void ShowIcon(GameObject* icon, const std::string& sprite) {
@@ -53,7 +53,7 @@ void ShowIcon(GameObject* icon, const std::string& sprite) {
 void GamePlayUI::GenUI(DestroyableObjectScript* destroy) {
   GameObject* tpl = InforImagerPerfabs.get();
   if (!tpl || !destroy) {
-    Debug::Errorf("GamePlayUI.GenUI: no icon template '{}'", InforImagerPerfabs.name);
+    engine::AppLog::Errorf("GamePlayUI.GenUI: no icon template '{}'", InforImagerPerfabs.name);
     return;
   }
   GameObject* icon = MakeIcon(tpl, gameObject(), TargetHolder.get());
@@ -80,7 +80,7 @@ void GamePlayUI::RemoveTargetUI() {
 
 void GamePlayUI::FoundATarget(int index) {
   if (index < 0 || index >= static_cast<int>(MainTargetObject.size()) || !MainTargetObject[static_cast<size_t>(index)]) {
-    Debug::Errorf("GamePlayUI.FoundATarget: no icon {} (there are {})", index, MainTargetObject.size());
+    engine::AppLog::Errorf("GamePlayUI.FoundATarget: no icon {} (there are {})", index, MainTargetObject.size());
     return;
   }
   TargetUI* icon = MainTargetObject[static_cast<size_t>(index)].get();
@@ -130,6 +130,7 @@ Routine GamePlayUI::RunLevelTimer(int Time, float from) {
     co_await WaitForSeconds(1.0f);
     if (!self) co_return;
     timer1 -= 1.0f;
+    if (timer1 <= 5.0f && watchShakeAnimator) watchShakeAnimator->SetTrigger("Shake");
   }
 }
 

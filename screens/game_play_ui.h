@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/templates.h"
 #include "screens/ui_controller.h"
 
@@ -50,6 +51,7 @@ class GamePlayUI : public UIController {
   engine::Ref<engine::Text> TimeLeftText;
   engine::Ref<engine::Image> TimeLeftImage;  // the clock's fill
   engine::Ref<engine::Transform> kim;        // the clock's hand
+  engine::Ref<engine::Animator> watchShakeAnimator;  // the clock; its trigger "Shake" marks the last seconds
   float timer1 = 0.0f;  // seconds left of the running level timer
   // Entries 0, 1, 2: carton box, freeze, light bolt.
   std::vector<BoosterButton> boosterButtons;

@@ -2,6 +2,7 @@
 // on. A payment locks the three paying buttons, so a reward is paid once and the way on is
 // scheduled once.
 #include "screens/game_win_panel.h"
+#include "engine/core/app_log.h"
 
 #include <memory>
 #include <string>
@@ -49,7 +50,7 @@ void GameWinPanel::Awake() {
 void GameWinPanel::OnEnable() {
   LevelData* data = MasterLevel::Ins ? MasterLevel::Ins->currentLevelData : nullptr;
   currentReward = data ? data->reward : 0;
-  Debug::Logf("{} Coin", currentReward);
+  engine::AppLog::Logf("{} Coin", currentReward);
   if (collectCoinText) collectCoinText->text = "COLLECT " + std::to_string(currentReward);
 }
 
@@ -163,12 +164,12 @@ void GameWinPanel::showRank() {
   const int level = Helper::Ins ? Helper::Ins->getLevel() : PlayerPrefs::GetInt("Level", 0);
   if (level % 2 == 1) {
     StartCoroutine(rankUpdate());
-    Debug::Log("Bug");
+    engine::AppLog::Log("Bug");
     return;
   }
-  Debug::Log("Bug");
+  engine::AppLog::Log("Bug");
   if (GameController1* gc = GameController1::Ins.get()) gc->StartCoroutine(gc->RetryLevelx());
-  Debug::Log("Reset Level");
+  engine::AppLog::Log("Reset Level");
 }
 
 Routine GameWinPanel::rankUpdate() {

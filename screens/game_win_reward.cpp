@@ -1,6 +1,7 @@
 // The win screen's reward bar: each normal or hard win moves it 50 % towards the first weapon not
 // owned; a full bar opens the claim panel (the first claim ever is free, later ones cost a video).
 #include <algorithm>
+#include "engine/core/app_log.h"
 #include <memory>
 #include <string>
 
@@ -129,14 +130,14 @@ void GameWinPanel::OnClickClaimReward() {
 void GameWinPanel::StoreRewardSkinMark() {
   const int at = PlayerPrefs::GetInt(Helper::Rewardindex, 0);
   if (at < 0 || at >= static_cast<int>(indexOfRewards.size())) {
-    Debug::Errorf("GameWinPanel: no entry {} in indexOfRewards (it has {}); \"weaponIndex\" is left as it is", at,
+    engine::AppLog::Errorf("GameWinPanel: no entry {} in indexOfRewards (it has {}); \"weaponIndex\" is left as it is", at,
                      indexOfRewards.size());
     return;
   }
   const int value = indexOfRewards[static_cast<size_t>(at)];
   // "Skin0" and "Skin1" are the equipped diaper and hat: a claim must not change them.
   if (value == 0 || value == 1) {
-    Debug::Errorf("GameWinPanel: indexOfRewards[{}] is {}, which names an equipped skin slot; not stored", at, value);
+    engine::AppLog::Errorf("GameWinPanel: indexOfRewards[{}] is {}, which names an equipped skin slot; not stored", at, value);
     return;
   }
   PlayerPrefs::SetInt("weaponIndex", value);

@@ -1,5 +1,6 @@
 // Parsing the two name lists; a broken list is logged with its file and field and read as empty.
 #include "screens/load_json.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/log.h"
 
@@ -11,7 +12,7 @@ template <class List>
 List Parse(const engine::TextAsset& asset, const char* field) {
   List list;
   if (asset.label.empty() && asset.text.empty()) {
-    engine::Debug::Errorf("LoadJson: {} has no text asset; the name list stays empty", field);
+    engine::AppLog::Errorf("LoadJson: {} has no text asset; the name list stays empty", field);
     return list;
   }
   engine::ValidationResult result = engine::ReadJson(asset.text, asset.label, list);

@@ -1,5 +1,6 @@
 // The reachability probe and the component that runs it on enabling.
 #include "screens/main_menu_on_enable.h"
+#include "engine/core/app_log.h"
 
 #include <memory>
 
@@ -19,7 +20,7 @@ engine::Routine CheckinternetConnecttion(engine::Ref<engine::GameObject> popupNo
   co_await request->Send();
   if (request->result() == engine::HttpResult::Success) co_return;
   if (!popupNoInternet) {
-    engine::Debug::LogError("CheckinternetConnecttion: popupNoInternet is not set; the offline popup cannot show");
+    engine::AppLog::LogError("CheckinternetConnecttion: popupNoInternet is not set; the offline popup cannot show");
     co_return;
   }
   popupNoInternet->SetActive(true);

@@ -1,5 +1,6 @@
 // The menu's buttons, its first-frame label and its reachability probe.
 #include "screens/main_menu_panel.h"
+#include "engine/core/app_log.h"
 
 #include <string>
 
@@ -71,7 +72,7 @@ void MainMenuPanel::TapPLay() {
     if (chooseRole) {
       chooseRole->SetActive(true);
     } else {
-      Debug::LogError("MainMenuPanel.TapPLay: chooseRole is not set; the level starts without a role choice");
+      engine::AppLog::LogError("MainMenuPanel.TapPLay: chooseRole is not set; the level starts without a role choice");
       if (gc) gc->DoneSelectRole();
     }
   } else {

@@ -1,6 +1,7 @@
 // The rank list's rows: the player's rank falls by 4 at every showing and is stored; opponents
 // ranked just above it are made up anew each time.
 #include "screens/rank_controller.h"
+#include "engine/core/app_log.h"
 
 #include <algorithm>
 
@@ -40,22 +41,22 @@ void RankController::Awake() {
 void RankController::OnClickBack() {}
 
 void RankController::updateRank() {
-  Debug::Log("run");
+  engine::AppLog::Log("run");
   const int stored = PlayerPrefs::GetInt(Helper::PlayerRank, 9999);
   // The climb stops where every opponent row still has a rank of 1 or more above the player; a
   // rank already past that point stays where it is, and none is shown below 1.
   const int rows = static_cast<int>(rankElements.size());
   rank = std::max(stored - 4, std::min(stored, rows + 1));
   rank = std::max(rank, 1);
-  Debug::Logf("{}", rank);
+  engine::AppLog::Logf("{}", rank);
   PlayerPrefs::SetInt(Helper::PlayerRank, rank);
   score = PlayerPrefs::GetInt(Helper::PLayerScore, 0);
   WriteName(playerRank.nameText, PlayerPrefs::GetString(Helper::PlayerNickName, "You"));
   Write(playerRank.rankText, std::to_string(rank));
   Write(playerRank.scoreText, std::to_string(score));
-  Debug::Logf("{}", rankElements.size());
+  engine::AppLog::Logf("{}", rankElements.size());
   for (int i = static_cast<int>(rankElements.size()) - 1; i >= 0; --i) {
-    Debug::Logf("run {}", i);
+    engine::AppLog::Logf("run {}", i);
     rank = std::max(rank - 1, 1);
     score += Random::Range(5, 10);
     RankElement& row = rankElements[static_cast<size_t>(i)];

@@ -1,6 +1,7 @@
 // The settings screen's buttons: the switches go through AudioManager; the clicked button of a
 // pair goes under its partner so the partner shows.
 #include "screens/setting_panel.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -78,7 +79,7 @@ void SettingPanel::VibraTogger() {}
 void SettingPanel::OnClickChangeNickName() {
   // Without its field the screen has no name to store; an empty one would wipe the stored name.
   if (!nickNameTextField) {
-    engine::Debug::LogError("SettingPanel: nickNameTextField is not set; the nickname is kept");
+    engine::AppLog::LogError("SettingPanel: nickNameTextField is not set; the nickname is kept");
     return;
   }
   ChangeNickName(nickNameTextField->text());

@@ -1,5 +1,6 @@
 // The nickname rule over the profile's key.
 #include "screens/setting_rules.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -27,7 +28,7 @@ int NickNameLength(std::string_view text) {
 }
 
 bool ChangeNickName(const std::string& text) {
-  engine::Debug::Log("Click Change");
+  engine::AppLog::Log("Click Change");
   if (NickNameLength(text) > kMaxNickNameLength) return false;
   PlayerPrefs::SetString(Helper::PlayerNickName, text);
   return true;

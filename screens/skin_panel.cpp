@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/core/app_log.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -39,7 +40,7 @@ void BindClick(const Ref<Button>& button, T* owner, void (T::*handler)()) {
 void SkinPanelManager::SkinPanelInit() {
   ItemScriptable* items = GameController1::Ins ? GameController1::Ins->itemsData : nullptr;
   if (!items) {
-    Debug::LogError("SkinPanelManager.SkinPanelInit: the game controller has no item catalogue; the shop is empty");
+    engine::AppLog::LogError("SkinPanelManager.SkinPanelInit: the game controller has no item catalogue; the shop is empty");
     return;
   }
   if (WeaponPanel) WeaponPanel->SpawmItems(*items);
@@ -61,7 +62,7 @@ CharacterInfo* SkinPanel::MakeCard() {
   SkinPanelManager* shop = Shop();
   GameObject* tpl = shop ? shop->ButtonSkinPerfab.get() : nullptr;
   if (!tpl) {
-    Debug::Errorf("SkinPanel: no card template '{}'", shop ? shop->ButtonSkinPerfab.name : std::string());
+    engine::AppLog::Errorf("SkinPanel: no card template '{}'", shop ? shop->ButtonSkinPerfab.name : std::string());
     return nullptr;
   }
   ++totalItems;
@@ -70,14 +71,14 @@ CharacterInfo* SkinPanel::MakeCard() {
   if (p < static_cast<int>(page.size()) && page[static_cast<size_t>(p)]) {
     under = page[static_cast<size_t>(p)]->transform();
   } else if (!page.empty() && page.back()) {
-    Debug::Errorf("SkinPanel: card {} needs page {}, but the set has {} pages; it goes on the last", totalItems, p + 1,
+    engine::AppLog::Errorf("SkinPanel: card {} needs page {}, but the set has {} pages; it goes on the last", totalItems, p + 1,
                   page.size());
     under = page.back()->transform();
   }
   GameObject* card = Instantiate(tpl, under, false);
   btn.emplace_back(card);
   charac = card->GetComponent<CharacterInfo>();
-  if (!charac) Debug::Errorf("SkinPanel: the card template '{}' has no CharacterInfo", tpl->name);
+  if (!charac) engine::AppLog::Errorf("SkinPanel: the card template '{}' has no CharacterInfo", tpl->name);
   return charac.get();
 }
 
@@ -92,7 +93,7 @@ void SkinPanel::SpawmSkin(ItemScriptable& data) {
   ItemsData = &data;
   const size_t kind = static_cast<size_t>(skinType);
   if (kind >= data.listSkin.size()) {
-    Debug::Errorf("SkinPanel: the catalogue has no skin list {}", static_cast<int>(kind));
+    engine::AppLog::Errorf("SkinPanel: the catalogue has no skin list {}", static_cast<int>(kind));
     return;
   }
   ListSkins& list = data.listSkin[kind];
@@ -119,7 +120,7 @@ void SkinPanel::SwapEquipItem(CharacterInfo* card) {
 
 void SkinPanel::ShowPreview(int index, bool on) {
   if (index < 0 || index >= static_cast<int>(previewModel.size())) {
-    if (on) Debug::Errorf("SkinPanel: no preview model {} (the set has {})", index, previewModel.size());
+    if (on) engine::AppLog::Errorf("SkinPanel: no preview model {} (the set has {})", index, previewModel.size());
     return;
   }
   if (previewModel[static_cast<size_t>(index)]) previewModel[static_cast<size_t>(index)]->SetActive(on);
@@ -187,7 +188,7 @@ void CharacterInfo::SetUpSkinBtn(Item* entry, SkinPanel* panel, TypeSkin kind) {
   if (PlayerPrefs::GetInt(Key(), 0) == 1) {
     Owned();
     const int stored = PlayerPrefs::GetInt(Helper::SkinKey(static_cast<int>(kind)), -1);
-    Debug::Logf("{} {} {}", TypeBtnName(typeBtn), stored, entry->id);
+    engine::AppLog::Logf("{} {} {}", TypeBtnName(typeBtn), stored, entry->id);
     if (stored == entry->id) {
       panel->SwapEquipItem(this);
       panel->SwapPreviewItem(this);
@@ -219,7 +220,7 @@ void CharacterInfo::OnClickPay() {
 
 void CharacterInfo::OnClickAdsPay() {
   if (!AdsController::instance) {
-    Debug::LogError("CharacterInfo.OnClickAdsPay: there is no ad service in the scene");
+    engine::AppLog::LogError("CharacterInfo.OnClickAdsPay: there is no ad service in the scene");
     return;
   }
   auto mark = std::make_shared<bool>(false);
@@ -347,7 +348,7 @@ void SkinsChildControl::BuyShowAtNumber(int n) {
   for (auto& g : m_gameObjects)
     if (g) g->SetActive(false);
   if (n < 0 || n >= static_cast<int>(m_gameObjects.size())) {
-    Debug::Errorf("SkinsChildControl.BuyShowAtNumber: no object {} (there are {})", n, m_gameObjects.size());
+    engine::AppLog::Errorf("SkinsChildControl.BuyShowAtNumber: no object {} (there are {})", n, m_gameObjects.size());
     return;
   }
   if (m_gameObjects[static_cast<size_t>(n)]) m_gameObjects[static_cast<size_t>(n)]->SetActive(true);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/app_log.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -87,7 +88,7 @@ void Spin::ReloadSpin() {
   for (size_t i = 0; i < Pice.size(); ++i) {
     aPiceOfWheel& piece = Pice[i];
     if (i >= piceData->ItemList.size()) {
-      Debug::Errorf("Spin: piece {} has no prize (the prize list has {})", i, piceData->ItemList.size());
+      engine::AppLog::Errorf("Spin: piece {} has no prize (the prize list has {})", i, piceData->ItemList.size());
       continue;
     }
     const SpinItem& e = piceData->ItemList[i];
@@ -110,7 +111,7 @@ void Spin::ReloadSpin() {
     const size_t kind = static_cast<size_t>(e.TypeWeapon);
     if (!items || kind >= items->listItems.size() || e.ItemIndex < 0 ||
         static_cast<size_t>(e.ItemIndex) >= items->listItems[kind].items.size()) {
-      Debug::Errorf("Spin: prize {} names no weapon (kind {}, ItemIndex {})", i + 1, static_cast<int>(kind), e.ItemIndex);
+      engine::AppLog::Errorf("Spin: prize {} names no weapon (kind {}, ItemIndex {})", i + 1, static_cast<int>(kind), e.ItemIndex);
       coins(e.numberRewardIfOwend);
       continue;
     }
@@ -128,7 +129,7 @@ void Spin::RotateNow() {
 
 void Spin::DailyRewardBtn() {
   if (DailyRewardManager::Instance) DailyRewardManager::Instance->ResetNextRewardTime();
-  else Debug::LogError("Spin.DailyRewardBtn: there is no free-spin timer in the scene");
+  else engine::AppLog::LogError("Spin.DailyRewardBtn: there is no free-spin timer in the scene");
 }
 
 void Spin::PlayWheelSound() {
@@ -144,7 +145,7 @@ void Spin::AdsRotateNow() {
     return;
   }
   if (!AdsController::instance) {
-    Debug::LogError("Spin.AdsRotateNow: there is no ad service in the scene");
+    engine::AppLog::LogError("Spin.AdsRotateNow: there is no ad service in the scene");
     return;
   }
   auto mark = std::make_shared<bool>(false);

@@ -1,5 +1,6 @@
 // The hub's coin counter, start countdown and end panels.
 #include "screens/ui_manager.h"
+#include "engine/core/app_log.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,6 +35,8 @@
 #include "screens/setting_panel.h"
 #include "screens/skin_panel.h"
 #include "screens/ui_controller.h"
+#include "services/gdpr_popup.h"
+#include "services/ironsource_ads_controller.h"
 
 using namespace engine;
 
@@ -48,13 +51,25 @@ int ClampedSum(int a, int b) {
 void CoinPool::Awake() {
   GameObject* tpl = CoinImage.get();
   if (!tpl && numberPool > 0.0f) {
-    Debug::Errorf("CoinPool: no coin image template '{}'", CoinImage.name);
+    engine::AppLog::Errorf("CoinPool: no coin image template '{}'", CoinImage.name);
     return;
   }
   for (int i = 0; static_cast<float>(i) < numberPool; ++i) {
     GameObject* copy = Instantiate(tpl, transform(), false);
     listUiCoin.emplace_back(copy);
   }
+}
+
+void UIManager::Start() { StartCoroutine(ConsentStep()); }
+
+Routine UIManager::ConsentStep() {
+  co_await WaitForSeconds(0.2f);
+  if (GDPRPopup::CanDisplayGDPRPopup()) {
+    if (gdprPanel) gdprPanel->SetActive(true);
+    co_return;
+  }
+  PlayerPrefs::SetInt("gdpr", 1);
+  if (IronsourceAdsController* binding = IronsourceAdsController::Instance()) binding->Init();
 }
 
 void UIManager::Init() {
@@ -136,13 +151,13 @@ void UIManager::StartCount(int amount, std::function<void()> completeCounter) {
 }
 
 Routine UIManager::CountText(int amount, std::function<void()> completeCounter) {
-  Debug::Logf("{}", amount);
+  engine::AppLog::Logf("{}", amount);
   int old = PlayerPrefs::GetInt("Coin", 0);
   PlayerPrefs::SetInt("Coin", ClampedSum(old, amount));
   int target = PlayerPrefs::GetInt("Coin", 0);
   Ref<UIManager> self = this;
   while (old < target) {
-    old = std::min(target, old + 10);
+    old = target - old <= 10 ? target : old + 10;  // never past the int range near its top
     if (self->coinText) self->coinText->text = std::to_string(old);
     // 1e-7 s of game time: a frame at least, and none while the clock stands (the engine's
     // waits round so short a wait to the next frame, so the clock is read here).
@@ -210,7 +225,7 @@ Routine UIManager::StartingIn3() {
       if (prop && prop->arrow) prop->arrow->SetEnabled(true);
   if (type != LevelType::BonusLevel && hud && hud->TargetHolder) hud->TargetHolder->SetActive(true);
   if (hud && data && (type == LevelType::BonusLevel || type == LevelType::HardLevel)) {
-    Debug::Log(type == LevelType::BonusLevel ? "Bonus Level" : "Hard Level");
+    engine::AppLog::Log(type == LevelType::BonusLevel ? "Bonus Level" : "Hard Level");
     if (hud->TimeLeft) hud->TimeLeft->SetActive(true);
     hud->StartLevelTimer(self.get(), type == LevelType::BonusLevel ? data->TimePlayBonusLevel : data->TimePlayHard);
   }

@@ -94,6 +94,10 @@ class UIManager : public UIPort {
   }
 
   void Init() override;
+  // The consent step, 0.2 s after the first frame: the consent popup, or "gdpr" := 1 and the
+  // mediation SDK's start.
+  void Start() override;
+  engine::Routine ConsentStep();
   int Coin() const;
   // Adds `amount` (negative spends) to the stored coins. The sum is taken in 64 bits and kept
   // within the stored int's range, so a large gift cannot wrap the total negative.

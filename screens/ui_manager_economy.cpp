@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/gameobject.h"
+#include "engine/core/app_log.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/prefs/prefs.h"
@@ -26,16 +27,16 @@ void UIManager::RewardPlayerSpin(int indexGiftRandom, SpinData& data) {
     if (static_cast<size_t>(indexGiftRandom) <= data.ItemList.size()) {
       crrSpined = data.ItemList[static_cast<size_t>(indexGiftRandom - 1)];
     } else {
-      Debug::Errorf("RewardPlayerSpin: no prize {} (the prize list has {}); the last prize is paid again",
+      engine::AppLog::Errorf("RewardPlayerSpin: no prize {} (the prize list has {}); the last prize is paid again",
                     indexGiftRandom, data.ItemList.size());
     }
   }
   if (!crrSpined) {
-    Debug::Errorf("RewardPlayerSpin: prize {} and no prize paid before in this scene; nothing is paid", indexGiftRandom);
+    engine::AppLog::Errorf("RewardPlayerSpin: prize {} and no prize paid before in this scene; nothing is paid", indexGiftRandom);
     return;
   }
   const SpinItem prize = *crrSpined;
-  Debug::Logf("{}", prize.NumberReward);
+  engine::AppLog::Logf("{}", prize.NumberReward);
   Vector3 from = spin ? spin->transform()->position() : Vector3::zero();
   auto pay = [this, from](int n) {
     CountEarnedCoinReward(n);
@@ -45,14 +46,14 @@ void UIManager::RewardPlayerSpin(int indexGiftRandom, SpinData& data) {
     pay(prize.NumberReward);
     return;
   }
-  Debug::Log(TypeItemName(prize.TypeWeapon));
+  engine::AppLog::Log(TypeItemName(prize.TypeWeapon));
   GameController1* gc = GameController1::Ins.get();
   ItemScriptable* items = gc ? gc->itemsData : nullptr;
   const int kind = static_cast<int>(prize.TypeWeapon);
   int p = prize.ItemIndex;
   for (int j = 0; items && j < kind && j < static_cast<int>(items->listItems.size()); ++j) {
     p -= static_cast<int>(items->listItems[static_cast<size_t>(j)].items.size());
-    Debug::Logf("j {} : {}", j, p);
+    engine::AppLog::Logf("j {} : {}", j, p);
   }
   const std::string key = Helper::ItemKey(TypeBtnName(TypeBtn::item), prize.Id);
   if (PlayerPrefs::GetInt(key, 0) == 1) {
@@ -61,7 +62,7 @@ void UIManager::RewardPlayerSpin(int indexGiftRandom, SpinData& data) {
   }
   if (!items || kind < 0 || kind >= static_cast<int>(items->listItems.size()) || prize.ItemIndex < 0 ||
       prize.ItemIndex >= static_cast<int>(items->listItems[static_cast<size_t>(kind)].items.size())) {
-    Debug::Errorf("RewardPlayerSpin: the prize names no weapon (kind {}, ItemIndex {}); its coins are paid instead",
+    engine::AppLog::Errorf("RewardPlayerSpin: the prize names no weapon (kind {}, ItemIndex {}); its coins are paid instead",
                   kind, prize.ItemIndex);
     pay(prize.numberRewardIfOwend);
     return;
@@ -81,7 +82,7 @@ void UIManager::RewardPlayerSpin(int indexGiftRandom, SpinData& data) {
       if (CharacterInfo* info = b ? b->GetComponent<CharacterInfo>() : nullptr; info && info->item && info->item->id == weapon.id)
         card = info;
   if (card) card->SetEquitSkin();
-  else Debug::Errorf("RewardPlayerSpin: the shop has no card of weapon {}", weapon.id);
+  else engine::AppLog::Errorf("RewardPlayerSpin: the shop has no card of weapon {}", weapon.id);
 }
 
 void UIManager::ClaimSkinAfterSpin() {
@@ -135,7 +136,7 @@ void UIManager::ResetUpdateStat(GameObject* update) {
     std::erase_if(upgardeStatusOfPlayers, [button](const Ref<UpgardeStatusOfPlayer>& b) { return b.get() == button; });
   }
   for (size_t i = 0; i < upgardeStatusOfPlayers.size(); ++i) {
-    Debug::Logf("{}", i);
+    engine::AppLog::Logf("{}", i);
     if (upgardeStatusOfPlayers[i]) upgardeStatusOfPlayers[i]->ResetBtn();
   }
 }

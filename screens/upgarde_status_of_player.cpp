@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/core/app_log.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
@@ -40,7 +41,7 @@ void UpgardeStatusOfPlayer::Start() {
 }
 
 void UpgardeStatusOfPlayer::ResetBtn() {
-  Debug::Logf("{} {}", Coins(), price);
+  engine::AppLog::Logf("{} {}", Coins(), price);
   const bool coins = Coins() >= price && UIManager::Ins && UIManager::Ins->updateTime == 0;
   if (coins && priceText) priceText->text = std::to_string(price);
   Show(coinBar, coins);
@@ -67,7 +68,7 @@ void CloseButton(const Ref<GameObject>& levelMaxBar) {
 }  // namespace
 
 void UpgardeStatusOfPlayer::OnCLickUpgrade() {
-  Debug::Log("updateClick");
+  engine::AppLog::Log("updateClick");
   GameController1* gc = GameController1::Ins.get();
   if (gc) gc->ClickHaptic();
   UIManager* hub = UIManager::Ins.get();
@@ -85,7 +86,7 @@ void UpgardeStatusOfPlayer::OnCLickUpgrade() {
     return;
   }
   if (!AdsController::instance) {
-    Debug::LogError("UpgardeStatusOfPlayer: there is no ad service in the scene");
+    engine::AppLog::LogError("UpgardeStatusOfPlayer: there is no ad service in the scene");
     return;
   }
   auto mark = std::make_shared<bool>(false);

@@ -1,5 +1,6 @@
 // The ad facade's gates, the rewarded-video contract and the show reports.
 #include "services/ads_controller.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
@@ -57,15 +58,15 @@ void AdsController::ShowVideoAds(std::function<void()> onUserEarnedReward, std::
                                  const std::string& type) {
   IronsourceAdsController* binding = ironsourceAds.get();
   if (!binding) {
-    Debug::LogError("AdsController: no mediation binding; no rewarded video");
+    engine::AppLog::LogError("AdsController: no mediation binding; no rewarded video");
     return;
   }
-  Debug::LogError(binding->IsRewardedVideoAdReady() ? "True" : "False");
+  engine::AppLog::LogError(binding->IsRewardedVideoAdReady() ? "True" : "False");
   if (!binding->IsRewardedVideoAdReady()) return;
   scaleBeforeVideo_ = Time::timeScale();
   videoPaused_ = true;
   Time::SetTimeScale(0.0f);
-  Debug::LogError("Show ads");
+  engine::AppLog::LogError("Show ads");
   // Before the show: an SDK that answers at once must already find the resume ads switched off.
   AppOpenAdManager::ResumeFromAds = true;
   binding->OnShowRewardedVideoAd(std::move(onUserEarnedReward), std::move(onAdClosed), type);

@@ -1,5 +1,6 @@
 // App-open ads: the tier chain, the 4-hour freshness, the first-load show and the resume show.
 #include "services/app_open_ad_manager.h"
+#include "engine/core/app_log.h"
 
 #include <fmt/format.h>
 
@@ -63,7 +64,7 @@ void AppOpenAdManager::LoadAOA() {
 }
 
 void AppOpenAdManager::RequestTier() {
-  Debug::Log("Start request Open App Ads Tier " + std::to_string(tierIndex));
+  engine::AppLog::Log("Start request Open App Ads Tier " + std::to_string(tierIndex));
   sdk::AdRequest request = sdk::AdRequest::Builder().Build();
   const std::string& unit = tierIndex == 2 ? ID_TIER_2 : tierIndex == 3 ? ID_TIER_3 : ID_TIER_1;
   sdk::AppOpenAd::Load(unit, sdk::ScreenOrientation::Portrait, request,
@@ -74,7 +75,7 @@ void AppOpenAdManager::RequestTier() {
 
 void AppOpenAdManager::OnLoaded(std::shared_ptr<sdk::AppOpenAd> loaded, const std::optional<sdk::LoadAdError>& error) {
   if (error || !loaded) {
-    Debug::Log(fmt::format("Failed to load the ad. (reason: {0}), tier {1}", error ? error->GetMessage() : "no ad",
+    engine::AppLog::Log(fmt::format("Failed to load the ad. (reason: {0}), tier {1}", error ? error->GetMessage() : "no ad",
                            tierIndex));
     tierIndex++;
     if (tierIndex > 3) {
@@ -100,7 +101,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
   std::shared_ptr<sdk::AppOpenAd> shown = ad;
   shown->OnAdFullScreenContentClosed = [] {
     ToMain([] {
-      Debug::Log("Closed app open ad");
+      engine::AppLog::Log("Closed app open ad");
       AppOpenAdManager& m = AppOpenAdManager::Instance();
       m.isShowingAd = false;
       m.ad = nullptr;
@@ -110,7 +111,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
   shown->OnAdFullScreenContentFailed = [](const sdk::AdError& e) {
     std::string reason = e.GetMessage();
     ToMain([reason] {
-      Debug::Log(fmt::format("Failed to present the ad (reason: {0})", reason));
+      engine::AppLog::Log(fmt::format("Failed to present the ad (reason: {0})", reason));
       AppOpenAdManager& m = AppOpenAdManager::Instance();
       m.isShowingAd = false;
       m.ad = nullptr;
@@ -119,15 +120,15 @@ void AppOpenAdManager::ShowAdIfAvailable() {
   };
   shown->OnAdFullScreenContentOpened = [] {
     ToMain([] {
-      Debug::Log("Displayed app open ad");
+      engine::AppLog::Log("Displayed app open ad");
       AppOpenAdManager::Instance().isShowingAd = true;
     });
   };
-  shown->OnAdImpressionRecorded = [] { ToMain([] { Debug::Log("Recorded ad impression"); }); };
+  shown->OnAdImpressionRecorded = [] { ToMain([] { engine::AppLog::Log("Recorded ad impression"); }); };
   shown->OnAdPaid = [](const sdk::AdValue& v) {
     sdk::AdValue value = v;
     ToMain([value] {
-      Debug::Log(fmt::format("Received paid event. (currency: {0}, value: {1}", value.CurrencyCode, value.Value));
+      engine::AppLog::Log(fmt::format("Received paid event. (currency: {0}, value: {1}", value.CurrencyCode, value.Value));
     });
   };
   // Between the show and the presented callback another request must not show it again.

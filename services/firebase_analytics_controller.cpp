@@ -1,5 +1,6 @@
 // Level events carry "level" = the 0-based level index + 1 and "time" computed in single precision.
 #include "services/firebase_analytics_controller.h"
+#include "engine/core/app_log.h"
 
 #include <cmath>
 
@@ -43,7 +44,7 @@ void FirebaseAnalyticsController::SetStartDate() {
       return;
     }
     // Written in another culture, or damaged: counting starts again rather than never.
-    engine::Debug::LogError("DateInitialized \"" + text + "\" cannot be read as a date; stored anew");
+    engine::AppLog::LogError("DateInitialized \"" + text + "\" cannot be read as a date; stored anew");
   }
   startDate = engine::Clocks::Get()->LocalNow();
   PlayerPrefs::SetString("DateInitialized", culture.Format(startDate, "G"));

@@ -1,5 +1,6 @@
 // The remote-configuration start-up and the typed reads the ad facade makes.
 #include "services/firebase_remote_config.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -18,8 +19,8 @@ void FireBaseRemoteConfig::Start() {
                                                              {"config_test_int", 1},
                                                              {"config_test_float", 1.0},
                                                              {"config_test_bool", false}});
-      Debug::Log("Remote config ready!");
-      Debug::Log("Fetching data...");
+      engine::AppLog::Log("Remote config ready!");
+      engine::AppLog::Log("Fetching data...");
       sdk::RemoteConfig::DefaultInstance().FetchAsync(engine::TimeSpan::Zero()).ContinueWithOnMainThread(
           [self, s](const sdk::TaskResult& r) {
             if (!self) return;
@@ -27,7 +28,7 @@ void FireBaseRemoteConfig::Start() {
             self->FetchComplete(r);
           });
     } else {
-      Debug::LogError(std::string("Could not resolve all Firebase dependencies: ") + sdk::DependencyStatusName(s));
+      engine::AppLog::LogError(std::string("Could not resolve all Firebase dependencies: ") + sdk::DependencyStatusName(s));
       engine::MainThreadDispatcher::Post([self, s] {
         if (self) self->dependencyStatus = s;
       });
@@ -41,12 +42,12 @@ void FireBaseRemoteConfig::InitializeFirebase() {
                                                          {"config_test_int", 1},
                                                          {"config_test_float", 1.0},
                                                          {"config_test_bool", false}});
-  Debug::Log("Remote config ready!");
+  engine::AppLog::Log("Remote config ready!");
   FetchDataAsync();
 }
 
 engine::Task<sdk::TaskResult> FireBaseRemoteConfig::FetchDataAsync() {
-  Debug::Log("Fetching data...");
+  engine::AppLog::Log("Fetching data...");
   engine::Task<sdk::TaskResult> done;
   engine::Ref<FireBaseRemoteConfig> self = this;
   sdk::RemoteConfig::DefaultInstance().FetchAsync(engine::TimeSpan::Zero()).ContinueWithOnMainThread(
@@ -61,28 +62,28 @@ void FireBaseRemoteConfig::FetchComplete(const sdk::TaskResult& fetchTask) {
   sdk::RemoteConfig& config = sdk::RemoteConfig::DefaultInstance();
   sdk::ConfigInfo info = config.Info();
   if (fetchTask.IsCanceled()) {
-    Debug::Log("Fetch canceled.");
+    engine::AppLog::Log("Fetch canceled.");
   } else if (fetchTask.IsFaulted()) {
-    Debug::Log("Fetch encountered an error.");
+    engine::AppLog::Log("Fetch encountered an error.");
   } else if (info.lastFetchStatus == sdk::LastFetchStatus::Success) {
     // Only a fetch that brought values counts as a success; a completed task that reports a
     // failure or a throttle does not.
-    Debug::Log("Fetch completed successfully!");
+    engine::AppLog::Log("Fetch completed successfully!");
     engine::PlayerPrefs::SetInt("Data_Ready", 1);
   }
   switch (info.lastFetchStatus) {
     case sdk::LastFetchStatus::Success:
       config.ActivateAsync();
-      Debug::Log("Remote data loaded and ready (last fetch time " + info.fetchTime.ToString() + ").");
+      engine::AppLog::Log("Remote data loaded and ready (last fetch time " + info.fetchTime.ToString() + ").");
       break;
     case sdk::LastFetchStatus::Failure:
       if (info.lastFetchFailureReason == sdk::FetchFailureReason::Throttled)
-        Debug::Log("Fetch throttled until " + info.throttledEndTime.ToString());
+        engine::AppLog::Log("Fetch throttled until " + info.throttledEndTime.ToString());
       else if (info.lastFetchFailureReason == sdk::FetchFailureReason::Error)
-        Debug::Log("Fetch failed for unknown reason");
+        engine::AppLog::Log("Fetch failed for unknown reason");
       break;
     case sdk::LastFetchStatus::Pending:
-      Debug::Log("Latest Fetch call still pending.");
+      engine::AppLog::Log("Latest Fetch call still pending.");
       break;
   }
 }
@@ -92,7 +93,7 @@ int64_t FireBaseRemoteConfig::GetLong(const std::string& key) {
   int64_t fallback = RemoteDefaults::Long(key, 0);
   if (v.Source == sdk::ValueSource::StaticValue) return fallback;
   if (auto n = v.LongValue()) return *n;
-  Debug::LogError("Remote value \"" + key + "\" = \"" + v.StringValue + "\" is not a whole number; using " +
+  engine::AppLog::LogError("Remote value \"" + key + "\" = \"" + v.StringValue + "\" is not a whole number; using " +
                   std::to_string(fallback));
   return fallback;
 }

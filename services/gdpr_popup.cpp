@@ -1,5 +1,6 @@
 // The consent rules and the popup's buttons.
 #include "services/gdpr_popup.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/clock.h"
 #include "engine/core/gameobject.h"
@@ -32,7 +33,7 @@ bool GDPRPopup::IsUserAllowAdsConsent() {
 void GDPRPopup::Answer(int value) {
   engine::PlayerPrefs::SetInt(GDPR, value);
   if (auto* binding = IronsourceAdsController::Instance()) binding->Init();
-  else engine::Debug::LogWarning("GDPRPopup: no mediation binding to start");
+  else engine::AppLog::LogWarning("GDPRPopup: no mediation binding to start");
   engine::Object::Destroy(gameObject(), 0.5f);
 }
 

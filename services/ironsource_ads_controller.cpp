@@ -1,5 +1,6 @@
 // The mediation binding: SDK start-up, the stored actions and the SDK's event handlers.
 #include "services/ironsource_ads_controller.h"
+#include "engine/core/app_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,11 +60,11 @@ engine::Routine IronsourceAdsController::IEInitIronSource() {
 }
 
 void IronsourceAdsController::SetAdsTrackingAndInitIronsource() {
-  Debug::Log("SetAdsTrackingAndInitIronsource");
+  engine::AppLog::Log("SetAdsTrackingAndInitIronsource");
   hasInitIronsource = true;
   if (appKey.empty()) appKey = AdsConfig::Get().appKey;
   bool consent = GDPRPopup::IsUserAllowAdsConsent();
-  Debug::Log(consent ? "True" : "False");
+  engine::AppLog::Log(consent ? "True" : "False");
   sdk::Mediation::SetConsent(consent);
   // A player who refused consent has not agreed to the sale of their data either.
   sdk::Mediation::SetMetaData("do_not_sell", consent ? "false" : "true");
@@ -168,12 +169,12 @@ void IronsourceAdsController::HideBanner() { sdk::Mediation::HideBanner(); }
 
 void IronsourceAdsController::RewardedVideoAdRewardedEvent(const std::string&) {
   if (!onUserEarnedReward) {
-    Debug::LogError("no ads earned event fired");
+    engine::AppLog::LogError("no ads earned event fired");
     return;
   }
   if (closedRan_) {
     // The request ended with its close; a reward now would change a screen that already moved on.
-    Debug::LogWarning("Reward event after the video was closed: dropped");
+    engine::AppLog::LogWarning("Reward event after the video was closed: dropped");
     return;
   }
   if (earnedRan_) return;
@@ -190,7 +191,7 @@ void IronsourceAdsController::RewardedVideoAdClosedEvent() {
 }
 
 void IronsourceAdsController::RewardedVideoAdShowFailedEvent(const sdk::MediationError& error) {
-  Debug::Log(" Reward video show fail : " + error.Text());
+  engine::AppLog::Log(" Reward video show fail : " + error.Text());
   if (auto* facade = AdsController::Instance()) facade->OnRewardedVideoShowFailed();
 }
 
@@ -236,7 +237,7 @@ void IronsourceAdsController::BannerAdLoadedEvent() {
 }
 
 void IronsourceAdsController::ImpressionSuccessEvent(const std::optional<sdk::ImpressionData>& data) {
-  Debug::Log("ImpressionSuccessEvent impressionData = " + (data ? data->Text() : std::string()));
+  engine::AppLog::Log("ImpressionSuccessEvent impressionData = " + (data ? data->Text() : std::string()));
   if (!data) return;
   double value = data->revenue.value_or(0.0);
   sdk::Analytics::LogEvent("ad_impression", {sdk::Parameter("ad_platform", "ironSource"),

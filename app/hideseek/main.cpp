@@ -6,14 +6,17 @@
 #include <optional>
 #include <ctime>
 #include <memory>
+#include <mutex>
 
 #include "app/hideseek/options.h"
 #include "app/hideseek/scenes.h"
+#include "engine/core/culture.h"
 #include "app/check_assets.h"
 #include "engine/assets/text_asset.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/log_console.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -26,6 +29,56 @@
 #include "sdk/remoteconfig/remote_config.h"
 
 namespace {
+
+// Every log line also goes to hideseek.log in the data directory, written line by line so that
+// a crash keeps what led to it; the run before is kept beside it.
+FILE* g_logFile = nullptr;
+
+void OpenLogFile(const std::filesystem::path& dir) {
+  const std::filesystem::path path = dir / "hideseek.log";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, dir / "hideseek.previous.log", ec);
+  g_logFile = std::fopen(path.c_str(), "w");
+  if (!g_logFile) {
+    engine::Debug::Errorf("Cannot write the log file '{}'", path.string());
+    return;
+  }
+  std::setvbuf(g_logFile, nullptr, _IOLBF, 1 << 14);
+  static std::mutex m;
+  engine::Debug::AddSink([](engine::LogLevel level, const std::string& text) {
+    std::lock_guard<std::mutex> lock(m);
+    if (!g_logFile) return;
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
+    std::fprintf(g_logFile, "%s [%s] %s\n", stamp, engine::LogLevelName(level), text.c_str());
+  });
+}
+
+// The culture of number and date text: the one asked for, else the process's locale.
+bool ChooseCulture(const hideseek::Options& o) {
+  if (o.culture) {
+    auto c = engine::Culture::Find(*o.culture);
+    if (!c) {
+      std::string known;
+      for (const std::string& n : engine::Culture::KnownNames()) known += " " + n;
+      std::fprintf(stderr, "hideseek: --culture: unknown culture '%s' (known: invariant%s)\n", o.culture->c_str(),
+                   known.c_str());
+      return false;
+    }
+    engine::Culture::SetCurrent(*c);
+    return true;
+  }
+  const std::string locale = engine::Culture::LocaleFromEnvironment();
+  if (auto c = engine::Culture::Find(locale)) {
+    engine::Culture::SetCurrent(*c);
+  } else {
+    engine::Debug::Warnf("The locale '{}' has no culture here; numbers and dates use the invariant culture", locale);
+    engine::Culture::SetCurrent(engine::Culture::Invariant());
+  }
+  return true;
+}
 
 // Log lines reach the trace; lines logged off the main thread are posted to it first.
 void InstallLogTrace() {
@@ -44,26 +97,31 @@ int RunHeadless(engine::Engine& e, const hideseek::Options& o) {
   return 0;
 }
 
-// The window front end; without a GL context it falls back to headless (a screenshot cannot).
+// The window front end. A player who would see nothing is told so: off screen only when asked
+// (--offscreen) or for a screenshot.
 int RunWindow(engine::Engine& e, const hideseek::Options& o) {
   engine::WindowOptions wo;
   wo.width = o.width;
   wo.height = o.height;
+  wo.allowOffscreen = o.offscreen || !o.screenshot.empty();
   std::string why;
   std::unique_ptr<engine::Window> window = engine::Window::Open(wo, &why);
   if (!window) {
-    if (!o.screenshot.empty()) {
-      std::fprintf(stderr, "hideseek: --screenshot needs a window: %s\n", why.c_str());
-      return 2;
-    }
-    engine::Debug::Errorf("No window ({}); running headless", why);
-    return RunHeadless(e, o);
+    if (!o.screenshot.empty()) std::fprintf(stderr, "hideseek: --screenshot needs a window: %s\n", why.c_str());
+    else
+      std::fprintf(stderr,
+                   "hideseek: cannot open a window: %s\n"
+                   "  run it on a desktop, or with --headless, or with --offscreen to draw without showing\n",
+                   why.c_str());
+    engine::Debug::Errorf("No window: {}", why);
+    return 2;
   }
   engine::RunOptions ro;
   ro.maxFrames = o.frames;
   ro.maxSeconds = o.seconds;
   ro.screenshot = o.screenshot;
   ro.screenshotFrame = o.atFrame;
+  ro.fps = o.fps;
   return window->Run(e, ro);
 }
 
@@ -95,11 +153,18 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // The player's console: warnings and errors; the game's running commentary only with --verbose.
+  engine::SetConsoleQuiet(!o.verbose);
   InstallLogTrace();
 
   // The store first: scenes read it from their first creation call on.
   std::filesystem::path dataDir =
       engine::ResolveDataDir(o.dataDir.empty() ? std::nullopt : std::optional<std::string>(o.dataDir));
+  OpenLogFile(dataDir);
+  if (!ChooseCulture(o)) {
+    engine::Trace::Close();
+    return 2;
+  }
   if (!engine::PlayerPrefs::Open(dataDir)) {
     std::fprintf(stderr, "hideseek: the data directory '%s' cannot be created or written\n", dataDir.c_str());
     engine::Trace::Close();
@@ -178,5 +243,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hideseek: lines of the trace '%s' could not be written\n", o.trace.c_str());
     if (code == 0) code = 4;
   }
+  if (g_logFile) std::fflush(g_logFile);
   return code;
 }

@@ -33,6 +33,12 @@ const char* UsageText() {
          "  --trace FILE            write JSON lines of what happened (- for standard output)\n"
          "  --screenshot FILE --at-frame N      (window) write a PNG at frame N and exit\n"
          "  --size WxH              window size\n"
+         "  --fps N                 (window) at most N frames a second (default: the display's rate)\n"
+         "  --offscreen             (window) without a display, draw off screen instead of stopping\n"
+         "  --culture NAME          number and date text of this culture (de-DE, fr_FR.UTF-8, invariant);\n"
+         "                          default: the locale of LC_ALL, LC_NUMERIC or LANG\n"
+         "  --verbose               the console also shows the info lines of the debug log (the\n"
+         "                          trace and hideseek.log in the data directory have every line)\n"
          "  --ads reward|close|unavailable|fail|late   every full-screen ad of the run ends so (scripted\n"
          "                          ad SDKs; headless runs default to unavailable)\n"
          "  --remote FILE           remote configuration values (a JSON object) for this run\n"
@@ -101,6 +107,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "--size needs WxH (at least 64x64), got '" + v + "'";
         return false;
       }
+    } else if (a == "--fps") {
+      if (!value(v)) return false;
+      if (!ToInt(v, o.fps) || o.fps < 1 || o.fps > 1000) { error = "--fps needs a whole number from 1 to 1000, got '" + v + "'"; return false; }
+    } else if (a == "--offscreen") o.offscreen = true;
+    else if (a == "--verbose") o.verbose = true;
+    else if (a == "--culture") {
+      if (!value(v)) return false;
+      o.culture = v;
     } else if (a == "--ads") {
       if (!value(o.ads)) return false;
       if (o.ads != "reward" && o.ads != "close" && o.ads != "unavailable" && o.ads != "fail" && o.ads != "late") {

@@ -16,7 +16,7 @@ AnimatorSystem::AnimatorSystem() {
         beforeAnimators.Invoke();
         UpdateAll(e.deltaTime, e.unscaledDeltaTime);
       },
-      kHookOrder);
+      kHookOrder, FrameArea::Animation);
 }
 
 AnimatorSystem::~AnimatorSystem() {

@@ -13,6 +13,7 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -61,6 +62,14 @@ class Culture {
   // threads run; the reference stays valid until the next SetCurrent.
   static const Culture& Current();
   static void SetCurrent(Culture culture);
+  // A culture by name: "de-DE", "de_DE.UTF-8", a bare language ("de"), or "C", "POSIX",
+  // "invariant" and "" for the invariant one. nullopt for a name the table does not know.
+  static std::optional<Culture> Find(std::string_view name);
+  // Every full name Find knows ("en-US", ...).
+  static std::vector<std::string> KnownNames();
+  // The locale the process was started with for numbers: LC_ALL, else LC_NUMERIC, else LANG
+  // (the first that is set and not empty); "" when none is.
+  static std::string LocaleFromEnvironment();
 
   // Standard formats: "D"/"d" (integers), "E", "F", "G", "N", "P", "R", "X"/"x" (integers), each
   // with an optional precision ("N0", "D2", "F1"); an empty format is "G". Anything else is a

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/dispatcher.h"
 #include "engine/core/log.h"
@@ -46,9 +47,40 @@ Engine::~Engine() {
 Engine& Engine::Current() { return *g_current; }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
-int Engine::AddHook(Phase phase, std::function<void()> fn, int order) {
+namespace {
+double NowSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+const char* FrameProfile::Name(FrameArea area) {
+  switch (area) {
+    case FrameArea::Behaviours: return "behaviours";
+    case FrameArea::Routines: return "routines";
+    case FrameArea::Physics: return "physics";
+    case FrameArea::Navigation: return "navigation";
+    case FrameArea::Animation: return "animation";
+    case FrameArea::Tweens: return "tweens";
+    case FrameArea::UI: return "ui";
+    case FrameArea::Other: case FrameArea::Count: break;
+  }
+  return "other";
+}
+
+void Engine::SetProfile(FrameProfile* profile) {
+  profile_ = profile;
+  profileMark_ = NowSeconds();
+}
+
+void Engine::ChargeNow(FrameArea area) {
+  double now = NowSeconds();
+  profile_->seconds[static_cast<int>(area)] += now - profileMark_;
+  profileMark_ = now;
+}
+
+int Engine::AddHook(Phase phase, std::function<void()> fn, int order, FrameArea area) {
   int id = nextHookId_++;
-  Hook h{id, order, std::move(fn)};
+  Hook h{id, order, std::move(fn), area};
   if (runningPhase_ == static_cast<int>(phase)) {
     // The phase is being walked: the new hook joins after the walk (and runs from the next frame).
     pendingHooks_.push_back({phase, std::move(h)});
@@ -73,7 +105,10 @@ void Engine::RunHooks(Phase p) {
   int prev = runningPhase_;
   runningPhase_ = static_cast<int>(p);
   for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].fn) list[i].fn();
+    if (list[i].fn) {
+      list[i].fn();
+      Charge(list[i].area);
+    }
   runningPhase_ = prev;
   list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }), list.end());
   if (!pendingHooks_.empty()) {
@@ -92,6 +127,10 @@ void Engine::RunHooks(Phase p) {
 // ---------------------------------------------------------------- frame
 
 void Engine::Frame(float realDelta) {
+  if (profile_) {
+    ++profile_->frames;
+    profileMark_ = NowSeconds();
+  }
   if (realDelta < 0) realDelta = 0;
   // Phase 1: time, input, dispatcher.
   ++frameCount;
@@ -101,14 +140,18 @@ void Engine::Frame(float realDelta) {
   deltaTime = std::min(realDelta, Time::maximumDeltaTime()) * timeScale;
   time += deltaTime;
   MainThreadDispatcher::Drain();
+  Charge(FrameArea::Other);
   RunHooks(Phase::FrameStart);
   if (pendingOp_ && pendingOpFrames_ > 0) {
     --pendingOpFrames_;
     pendingOp_->progress = std::min(0.9f, pendingOp_->progress + 0.3f);
   }
 
+  Charge(FrameArea::Other);
+
   // Phase 2: fixed steps.
   RunStarts();
+  Charge(FrameArea::Behaviours);
   FixedSteps();
 
   // Phase 3: Update, routines, delayed calls, animators, timelines, tweens.
@@ -118,8 +161,10 @@ void Engine::Frame(float realDelta) {
     Behaviour* b = updateList_[i];
     if (b && b->started_) b->Update();
   }
+  Charge(FrameArea::Behaviours);
   ResumeRoutines(WaitKind::NextFrame);
   RunInvokes();
+  Charge(FrameArea::Routines);
   RunHooks(Phase::AfterUpdate);
   RunHooks(Phase::Tweens);
 
@@ -129,9 +174,11 @@ void Engine::Frame(float realDelta) {
     Behaviour* b = lateList_[i];
     if (b && b->started_) b->LateUpdate();
   }
+  Charge(FrameArea::Behaviours);
   RunHooks(Phase::AfterLateUpdate);
   RunHooks(Phase::Render);
   ResumeRoutines(WaitKind::EndOfFrame);
+  Charge(FrameArea::Routines);
   RunHooks(Phase::EndOfFrame);
 
   // Phase 5: destroys, then a pending scene load.
@@ -150,6 +197,7 @@ void Engine::Frame(float realDelta) {
     Compact(fixedList_, &Behaviour::fixedIndex_);
     listsDirty_ = false;
   }
+  Charge(FrameArea::Other);
 }
 
 void Engine::Run(int frames, float dt) {
@@ -202,10 +250,13 @@ void Engine::FixedSteps() {
       Behaviour* b = fixedList_[i];
       if (b && b->started_) b->FixedUpdate();
     }
+    Charge(FrameArea::Behaviours);
     RunHooks(Phase::FixedStep);
     ResumeRoutines(WaitKind::FixedStep);
+    Charge(FrameArea::Routines);
     inFixedStep = false;
     RunStarts();
+    Charge(FrameArea::Behaviours);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/frame_profile.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
@@ -59,8 +60,9 @@ class Engine {
   void Run(int frames, float dt = 1.0f / 60.0f);
   void RunSeconds(float seconds, float dt = 1.0f / 60.0f);
 
-  // Engine systems register per-phase hooks; a lower order runs first.
-  int AddHook(Phase phase, std::function<void()> fn, int order = 0);
+  // Engine systems register per-phase hooks; a lower order runs first. `area` is where a
+  // profile counts the hook's time.
+  int AddHook(Phase phase, std::function<void()> fn, int order = 0, FrameArea area = FrameArea::Other);
   void RemoveHook(int id);
 
   // A per-engine service (physics world, tween manager, ...), created on first use and destroyed
@@ -140,6 +142,10 @@ class Engine {
   void CancelInvokes(Behaviour* b, const std::string* method);
   bool IsInvoking(const Behaviour* b, const std::string* method) const;
 
+  // Frames add their time by area to `profile` while it is set (nullptr: no timing at all).
+  void SetProfile(FrameProfile* profile);
+  FrameProfile* profile() const { return profile_; }
+
   size_t routineCount() const { return routines_.size(); }
   size_t behaviourCount() const { return updateList_.size(); }
 
@@ -176,7 +182,15 @@ class Engine {
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<Ref<Object>> destroyQueue_;
 
-  struct Hook { int id; int order; std::function<void()> fn; };
+  // Adds the time since the last charge to `area` when profiling.
+  void Charge(FrameArea area) {
+    if (profile_) ChargeNow(area);
+  }
+  void ChargeNow(FrameArea area);
+  FrameProfile* profile_ = nullptr;
+  double profileMark_ = 0;
+
+  struct Hook { int id; int order; std::function<void()> fn; FrameArea area = FrameArea::Other; };
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
   std::vector<std::pair<Phase, Hook>> pendingHooks_;
   int runningPhase_ = -1;

@@ -28,8 +28,9 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> t, const std::stri
   Scene* scene = parent && parent->gameObject() ? parent->gameObject()->scene()
                                                 : (e.buildingTemplates() ? &e.templateScene() : &e.activeScene());
   scene->Add(std::move(owned));
+  // A new object cannot be a root already: no search, so making n roots stays linear.
   if (parent) go->transform_->SetParentRaw(parent, -1);
-  else scene->AddRoot(go->transform_);
+  else scene->roots_.push_back(go->transform_);
   go->transform_->MarkDirty();
   e.NoteCreated(go);
   go->RefreshActiveInHierarchy(true);
@@ -237,7 +238,8 @@ GameObject* GameObject::CloneTree(const GameObject* src, Scene* dest, Transform*
       rt->localScale_ = {sd(ws.x, ps.x), sd(ws.y, ps.y), sd(ws.z, ps.z)};
     }
   } else {
-    scene->AddRoot(rt);
+    // The copy's root was made a root as it was created (the last one): skip the search.
+    if (scene->roots_.empty() || scene->roots_.back() != rt) scene->AddRoot(rt);
     rt->localPosition_ = wp;
     rt->localRotation_ = wr;
     if (src->transform()->parent()) rt->localScale_ = src->transform()->lossyScale();

@@ -1,5 +1,7 @@
 // Debug log: console through spdlog plus any number of in-process sinks.
 #include "engine/core/log.h"
+#include "engine/core/app_log.h"
+#include "engine/core/log_console.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -14,6 +16,9 @@ struct SinkEntry { int id; Debug::Sink sink; };
 std::mutex& SinkMutex() { static std::mutex m; return m; }
 std::vector<SinkEntry>& Sinks() { static std::vector<SinkEntry> s; return s; }
 std::atomic<bool> g_console{true};
+std::atomic<bool> g_quiet{false};
+// Set while an application line is written: a quiet console shows only the engine's own warnings and errors.
+thread_local bool t_appLine = false;
 int g_nextId = 1;
 
 spdlog::logger& Console() {
@@ -36,7 +41,8 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Debug::Write(LogLevel level, std::string_view text) {
-  if (g_console.load(std::memory_order_relaxed)) {
+  if (g_console.load(std::memory_order_relaxed) &&
+      !((level == LogLevel::Info || t_appLine) && g_quiet.load(std::memory_order_relaxed))) {
     switch (level) {
       case LogLevel::Info: Console().info("{}", text); break;
       case LogLevel::Warning: Console().warn("{}", text); break;
@@ -51,6 +57,13 @@ void Debug::Write(LogLevel level, std::string_view text) {
   }
   std::string s(text);
   for (auto& e : copy) e.sink(level, s);
+}
+
+void AppLog::Write(LogLevel level, std::string_view text) {
+  const bool outer = t_appLine;
+  t_appLine = true;
+  Debug::Write(level, text);
+  t_appLine = outer;
 }
 
 int Debug::AddSink(Sink sink) {
@@ -68,6 +81,8 @@ void Debug::RemoveSink(int id) {
 }
 
 void Debug::SetConsoleEnabled(bool enabled) { g_console = enabled; }
+
+void SetConsoleQuiet(bool quiet) { g_quiet = quiet; }
 
 LogCapture::LogCapture() {
   id_ = Debug::AddSink([this](LogLevel l, const std::string& t) {

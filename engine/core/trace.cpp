@@ -27,6 +27,8 @@ bool Trace::Open(const std::string& path) {
     Debug::Errorf("Cannot open the trace file '{}'", path);
     return false;
   }
+  // Line by line, so that a crash or a killed window keeps everything that happened before it.
+  std::setvbuf(g_file, nullptr, _IOLBF, 1 << 16);
   return true;
 }
 
@@ -60,6 +62,7 @@ void Trace::Emit(const std::string& type, nlohmann::json fields) {
   s.push_back('\n');
   FILE* out = g_file ? g_file : stdout;
   if (std::fwrite(s.data(), 1, s.size(), out) != s.size() || std::ferror(out)) g_writeFailed = true;
+  if (!g_file) std::fflush(stdout);
 }
 
 void Trace::SetListener(Listener l, void* user) {

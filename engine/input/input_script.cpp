@@ -218,9 +218,13 @@ void InputScript::Apply(const Action& a) {
         Reject(a, probe.why, false);
         break;
       }
+      // A covered button is one the player cannot press: pressing what covers it would hide the fault.
       if (probe.coveredBy) {
         std::string cover = probe.coveredBy();
-        if (!cover.empty()) Reject(a, "the press lands on " + cover, false);
+        if (!cover.empty()) {
+          Reject(a, "the press lands on " + cover, false);
+          break;
+        }
       }
       int id = clickPointer();
       InputFeed::PointerDown(id, probe.screenPoint);

@@ -21,7 +21,8 @@ AvoidanceQuality ToQuality(ObstacleAvoidanceType t) {
 // ------------------------------------------------------------------ NavSystem
 
 NavSystem::NavSystem() {
-  hook_ = Engine::Current().AddHook(Phase::AfterUpdate, [this] { Update(Time::deltaTime()); }, -100);
+  hook_ = Engine::Current().AddHook(Phase::AfterUpdate, [this] { Update(Time::deltaTime()); }, -100,
+                                    FrameArea::Navigation);
 }
 NavSystem::~NavSystem() = default;
 NavSystem& NavSystem::Get() { return Engine::Current().Service<NavSystem>(); }

@@ -27,7 +27,7 @@ std::string* PhysicsSystem::LayerNames() {
 
 PhysicsSystem::PhysicsSystem() {
   world_.SetGravity({0, -9.81f, 0});
-  hook_ = Engine::Current().AddHook(Phase::FixedStep, [this] { Step(); }, 0);
+  hook_ = Engine::Current().AddHook(Phase::FixedStep, [this] { Step(); }, 0, FrameArea::Physics);
 }
 
 PhysicsSystem::~PhysicsSystem() = default;

@@ -84,10 +84,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   if (o.width <= 0 || o.height <= 0) return fail("window size " + std::to_string(o.width) + "x" + std::to_string(o.height) + " is not a size");
   // No display and no driver chosen: draw off screen through EGL.
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (!HasDisplay() && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  const bool offscreenChosen = chosen && std::string(chosen) == "offscreen";
+  if (!HasDisplay() && !(chosen && *chosen)) {
+    if (!o.allowOffscreen) return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  }
+  if (offscreenChosen && !o.allowOffscreen) return fail("SDL_VIDEODRIVER=offscreen would show nothing");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const std::string first = SDL_GetError();
-    if (chosen && std::string(chosen) == "offscreen") return fail("SDL video does not start: " + first);
+    if (offscreenChosen || !o.allowOffscreen) return fail("SDL video does not start: " + first);
     Debug::Warnf("Window: SDL video does not start ({}); trying the offscreen driver", first);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL video does not start: ") + SDL_GetError());
@@ -280,9 +285,23 @@ bool Window::SaveScreenshot(const std::string& path) const {
   return true;
 }
 
+int Window::displayRate() const {
+  SDL_DisplayMode mode{};
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
+
+int Window::PacedRate(int cap, int targetFrameRate) {
+  if (cap <= 0) cap = 60;
+  return targetFrameRate > 0 && targetFrameRate < cap ? targetFrameRate : cap;
+}
+
 int Window::Run(Engine& engine, const RunOptions& o) {
   if (engine_ != &engine) Attach(engine);
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const int cap = o.fps > 0 ? o.fps : displayRate();
+  Debug::Logf("Window: {} driver, vsync {}, at most {} frames a second", driver_, vsync_ ? "on" : "off", cap);
   Uint64 last = SDL_GetPerformanceCounter();
   float dt = 1.0f / 60.0f;  // the first frame has no previous one to measure from
   for (long f = 0; o.maxFrames < 0 || f < o.maxFrames; ++f) {
@@ -296,16 +315,14 @@ int Window::Run(Engine& engine, const RunOptions& o) {
     Present();
     if (engine.quitRequested) break;
     if (o.maxSeconds >= 0 && engine.unscaledTime >= o.maxSeconds) break;
-    // Pacing: the target frame rate, else vsync, else 60 a second so the loop does not spin.
-    const int target = engine.targetFrameRate > 0 ? engine.targetFrameRate : (vsync_ ? 0 : 60);
-    if (target > 0) {
-      const double due = static_cast<double>(last) + freq / target;
-      for (;;) {
-        const double now = static_cast<double>(SDL_GetPerformanceCounter());
-        if (now >= due) break;
-        const double ms = (due - now) * 1000.0 / freq;
-        if (ms > 1.5) SDL_Delay(static_cast<Uint32>(ms - 1.0));
-      }
+    // A swap that waits for the display leaves nothing to wait here; one that does not (no vsync,
+    // or a virtual display that ignores it) sleeps out the rest of the frame.
+    const double due = static_cast<double>(last) + freq / PacedRate(cap, engine.targetFrameRate);
+    for (;;) {
+      const double now = static_cast<double>(SDL_GetPerformanceCounter());
+      if (now >= due) break;
+      const double ms = (due - now) * 1000.0 / freq;
+      SDL_Delay(ms > 1.0 ? static_cast<Uint32>(ms) : 1u);
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     dt = static_cast<float>(static_cast<double>(now - last) / freq);

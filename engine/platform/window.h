@@ -1,6 +1,7 @@
 // The window front end: an SDL2 window with an OpenGL 3.3 core context (through epoxy), the
 // event pump that feeds input and application events, the render pass, the audio device and the
-// frame loop with real frame time. With no display it runs on SDL's offscreen driver (EGL).
+// frame loop with real frame time. With no display it runs on SDL's offscreen driver (EGL) when
+// the caller allows it, and otherwise does not open.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@ struct WindowOptions {
   bool hidden = false;  // not shown (tests and benchmarks draw and read back only)
   bool vsync = true;
   bool audio = true;    // open an audio device
+  // Without a display, draw off screen (SDL's offscreen driver) instead of failing. Tests and
+  // screenshots want that; a player who sees nothing does not.
+  bool allowOffscreen = true;
 };
 
 struct RunOptions {
@@ -31,6 +35,7 @@ struct RunOptions {
   double maxSeconds = -1;      // real seconds; -1: no limit
   std::string screenshot;      // PNG written after frame `screenshotFrame` is drawn, then the loop ends
   int screenshotFrame = -1;
+  int fps = 0;                 // frame-rate cap; 0: the display's refresh rate (60 where unknown)
 };
 
 class Window {
@@ -45,6 +50,11 @@ class Window {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& videoDriver() const { return driver_; }
+  bool vsync() const { return vsync_; }
+  // The refresh rate of the window's display, 60 where the driver does not say.
+  int displayRate() const;
+  // The frames a second the loop runs at: the cap, lowered by a smaller positive target.
+  static int PacedRate(int cap, int targetFrameRate);
   gl::GlRenderer& renderer() { return *renderer_; }
   AudioDevice* audio() { return audio_.get(); }
 
@@ -62,9 +72,10 @@ class Window {
   std::vector<uint8_t> ReadPixels() const;
   bool SaveScreenshot(const std::string& path) const;
 
-  // The frame loop: events, a frame with the real time since the last one, present, pacing to
-  // the target frame rate (Application::targetFrameRate; without one vsync, or 60 a second
-  // where vsync cannot be set). Returns the exit code (1 when a screenshot cannot be written).
+  // The frame loop: events, a frame with the real time since the last one, present (with vsync
+  // where the driver has it), then pacing: never faster than the cap (RunOptions::fps, else the
+  // display's rate), nor than Application::targetFrameRate when that is lower. The loop sleeps
+  // rather than spins. Returns the exit code (1 when a screenshot cannot be written).
   int Run(Engine& engine, const RunOptions& options);
 
  private:

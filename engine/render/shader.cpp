@@ -33,7 +33,7 @@ std::vector<ShaderDesc> BuiltIns() {
                    P::ColorValue("_PassiveColor", Color(1.0f, 1.0f, 0.6f, 0.35f)),
                    P::ColorValue("_ActiveColor", Color(1.0f, 0.15f, 0.1f, 0.5f))},
                   {"NONE", "PASSIVE_MODE", "ACTIVE_MODE", "FADE_IN_MODE", "FADE_OUT_MODE"},
-                  RenderQueue::Transparent});
+                  RenderQueue::Transparent, true});
   return list;
 }
 

@@ -40,6 +40,9 @@ struct ShaderDesc {
   std::vector<ShaderProperty> properties;
   std::vector<std::string> keywords;
   int renderQueue = RenderQueue::Geometry;
+  // Both faces drawn (flat decals seen from either side); otherwise back faces are culled, also
+  // in the transparent queue, so that a closed see-through shape is blended once, not twice.
+  bool doubleSided = false;
 };
 
 class Shader {
@@ -50,6 +53,7 @@ class Shader {
   const std::vector<ShaderProperty>& properties() const { return desc_.properties; }
   const std::vector<std::string>& keywords() const { return desc_.keywords; }
   int renderQueue() const { return desc_.renderQueue; }
+  bool doubleSided() const { return desc_.doubleSided; }
   const ShaderProperty* FindProperty(std::string_view propertyName) const;
   bool KnowsKeyword(std::string_view keyword) const;
 

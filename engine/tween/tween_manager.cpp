@@ -11,7 +11,7 @@ TweenManager::TweenManager() {
   hook_ = Engine::Current().AddHook(Phase::Tweens, [this] {
     Engine& e = Engine::Current();
     Update(e.deltaTime, e.unscaledDeltaTime);
-  });
+  }, 0, FrameArea::Tweens);
 }
 
 TweenManager::~TweenManager() {

@@ -111,7 +111,7 @@ bool CanvasGroup::BlocksRaycastsAt(const Transform* t) {
 // ---------------------------------------------------------------- UISystem
 
 UISystem::UISystem() : renderer_(std::make_shared<NullUIRenderer>()) {
-  Engine::Current().AddHook(Phase::Render, [this] { Draw(); }, 100);
+  Engine::Current().AddHook(Phase::Render, [this] { Draw(); }, 100, FrameArea::UI);
 }
 
 void UISystem::Register(Canvas* c) {

@@ -15,7 +15,7 @@ EventSystem::EventSystem() {
   Engine& e = Engine::Current();
   e.Service<InputSystem>();
   e.Service<UISystem>();
-  e.AddHook(Phase::FrameStart, [this] { Process(); }, kHookOrder);
+  e.AddHook(Phase::FrameStart, [this] { Process(); }, kHookOrder, FrameArea::UI);
   e.Service<InputScriptHost>().clickResolver = [](const std::string& path) { return ProbeUIClick(path); };
 }
 
@@ -176,8 +176,46 @@ Selectable* ControlOf(GameObject* go) {
   return h ? h->GetComponent<Selectable>() : nullptr;
 }
 
+void CollectNamed(GameObject* go, const std::string& name, std::vector<GameObject*>& out) {
+  if (go->IsDestroyed()) return;
+  if (go->name == name) out.push_back(go);
+  for (Transform* c : go->transform()->children()) CollectNamed(c->gameObject(), name, out);
+}
+
+std::string JoinPaths(const std::vector<GameObject*>& list) {
+  std::string s;
+  for (GameObject* g : list) s += (s.empty() ? "\"" : ", \"") + UIPath(g) + "\"";
+  return s;
+}
+
+// A bare name is how a tester thinks of a button: it must name exactly one active object.
+GameObject* FindByBareName(const std::string& name, std::string& why) {
+  std::vector<GameObject*> all;
+  Engine& e = Engine::Current();
+  for (Scene* s : {&e.activeScene(), &e.persistentScene()})
+    for (GameObject* r : s->GetRootGameObjects()) CollectNamed(r, name, all);
+  std::vector<GameObject*> active, inactive;
+  for (GameObject* g : all) (g->activeInHierarchy() ? active : inactive).push_back(g);
+  if (active.size() == 1) return active[0];
+  if (active.empty())
+    why = "no active object named \"" + name + "\"" +
+          (inactive.empty() ? std::string() : " (inactive candidates: " + JoinPaths(inactive) + ")");
+  else
+    why = std::to_string(active.size()) + " active objects named \"" + name + "\": " + JoinPaths(active);
+  return nullptr;
+}
+
 std::string CheckClickable(const std::string& path, GameObject*& out, ClickProbe::Status& status) {
-  out = FindUIObject(path);
+  if (!path.empty() && path.find('/') == std::string::npos && Engine::HasCurrent()) {
+    std::string why;
+    out = FindByBareName(path, why);
+    if (!out) {
+      status = ClickProbe::Status::Missing;
+      return why;
+    }
+  } else {
+    out = FindUIObject(path);
+  }
   if (!out) {
     status = ClickProbe::Status::Missing;
     return "no object at \"" + path + "\"";

@@ -87,7 +87,7 @@ OffScreenIndicatorSystem::OffScreenIndicatorSystem() {
     auto copy = list_;
     for (auto& r : copy)
       if (OffScreenIndicator* i = r.get()) i->Refresh();
-  }, 500);
+  }, 500, FrameArea::UI);
 }
 
 void OffScreenIndicatorSystem::Add(OffScreenIndicator* i) {

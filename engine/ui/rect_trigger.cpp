@@ -18,7 +18,7 @@ void UIRectTrigger::OnDisable() {
 }
 
 UIRectTriggerSystem::UIRectTriggerSystem() {
-  Engine::Current().AddHook(Phase::FixedStep, [this] { Step(); }, 50);
+  Engine::Current().AddHook(Phase::FixedStep, [this] { Step(); }, 50, FrameArea::UI);
 }
 
 void UIRectTriggerSystem::Add(UIRectTrigger* t) {

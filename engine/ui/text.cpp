@@ -2,6 +2,10 @@
 #include "engine/ui/text.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/gameobject.h"
+#include "engine/ui/text_effects.h"
 
 namespace engine {
 
@@ -36,7 +40,35 @@ void Text::Populate(UIRenderer& renderer, const GraphicDrawContext& ctx) {
   }
   block.alignment = alignment;
   block.scale = ctx.canvasScale;
+  // The shadow or outline first, under the glyphs.
+  for (Shadow* fx : gameObject()->GetComponents<Shadow>()) {
+    if (!fx || !fx->enabled()) continue;
+    UITextBlock copy = block;
+    for (auto& s : copy.spans) {
+      Color c = fx->effectColor;
+      c.a *= fx->useGraphicAlpha ? s.color.a : tint.a;
+      s.color = c;
+    }
+    for (int i = 0; i < fx->CopyCount(); ++i) {
+      const Vector2 d = fx->CopyOffset(i);
+      const Vector3 w = ctx.toWorld.MultiplyVector(Vector3(d.x, d.y, 0));
+      UITextBlock moved = copy;
+      for (auto& corner : moved.corners) corner = {corner.x + w.x, corner.y + w.y};
+      renderer.DrawText(moved);
+    }
+  }
   renderer.DrawText(block);
+}
+
+namespace {
+float Linear(float c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float Luminance(Color c) { return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b); }
+}  // namespace
+
+float ContrastRatio(Color a, Color b) {
+  float la = Luminance(a), lb = Luminance(b);
+  if (la < lb) std::swap(la, lb);
+  return (la + 0.05f) / (lb + 0.05f);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Sound sources and their stored mutes. A second effect player or music holder in the same scene
 // removes itself.
 #include "gameplay/audio/sfx_script.h"
+#include "engine/core/app_log.h"
 
 #include "engine/art/sound_art.h"
 #include "engine/core/gameobject.h"
@@ -103,7 +104,7 @@ void AudioManager::Load() {
   AudioSource* music = BgScript::ins ? BgScript::ins->Audio.get() : nullptr;
   if (mute) {
     if (music) music->Pause();
-    Debug::Log("Mute");
+    engine::AppLog::Log("Mute");
   } else {
     if (music) music->Play();
   }

@@ -1,6 +1,7 @@
 // The boss: five marks, a fixed attack schedule and the zone's attacks, hits of three of the
 // weapon hit boxes (and the slime monster) that each grow the hitter, death at the fifth.
 #include "gameplay/boss/level_boss.h"
+#include "engine/core/app_log.h"
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -88,7 +89,7 @@ void LevelBoss::OnTriggerEnter(Collider* other) {
   if (tag == "MonsterSlimPlayer") line = "tessssaaaaaaaaaaaaaaaaaaaaaaa6";
   if (tag == "PlayerHitBoxTrapper") line = "tessssaaaaaaaaaaaaaaaaaaaaaaa6";
   if (!line) return;
-  Debug::Log(line);
+  engine::AppLog::Log(line);
   DieByPlayer();
   // The hitter is the hit box's grandparent; a hit box hung higher up still counts its hit.
   Transform* parent = other->transform()->parent();
@@ -174,11 +175,11 @@ Routine BossLevelSign::AttackSoon() {
 void SpawnBossLevel::Start() {
   int index = PlayerPrefs::GetInt("bossIndex", 0);
   if (listLevelBoss.empty()) {
-    Debug::Errorf("SpawnBossLevel '{}': no arena to show", gameObject()->name);
+    engine::AppLog::Errorf("SpawnBossLevel '{}': no arena to show", gameObject()->name);
     return;
   }
   if (index < 0 || index >= static_cast<int>(listLevelBoss.size())) {
-    Debug::Errorf("SpawnBossLevel: stored bossIndex {} is not an arena (there are {}); arena 0 shown", index,
+    engine::AppLog::Errorf("SpawnBossLevel: stored bossIndex {} is not an arena (there are {}); arena 0 shown", index,
                   listLevelBoss.size());
     index = 0;
   }

@@ -1,8 +1,9 @@
 // A parent's frame: stopped at the end of the attempt, when frozen or after the last find; in play
 // the sight test, then back to the post and look around, or chase. The catch counts physics steps
-// of contact, one per colliding collider, so a player with two "Character" colliders in the
-// trigger is caught twice as fast.
+// of contact, one per colliding collider tagged "Character"; the scene lets only the player's
+// catch box meet the catch zone (gameplay/layers.h).
 #include "gameplay/parents/parent_controller.h"
+#include "engine/core/app_log.h"
 
 #include <cmath>
 
@@ -65,7 +66,7 @@ void ParentController::Start() {
   if (navMeshAgent) navMeshAgent->SetSpeed(speedWalk);
   if (playableAsset) {
     for (const PlayableBinding& out : playableAsset->outputs()) {
-      Debug::Log(out.streamName);
+      engine::AppLog::Log(out.streamName);
       if (out.streamName == "PLayerTrack" && catchCutScene && gc && gc->player)
         catchCutScene->SetGenericBinding(out, gc->player->GetComponentInChildren<Animator>(true));
     }
@@ -76,7 +77,7 @@ void ParentController::Update() {
   GameController1* gc = GameController1::Ins.get();
   if (!gc) return;
   if (gc->GameStage == GameStage::EndGame || _isForzen || _isNullTarget) {
-    Debug::Log("End Game");
+    engine::AppLog::Log("End Game");
     Stop();
     PauseSearch();
     if (gc->isGameWin) {
@@ -125,17 +126,17 @@ void ParentController::Patroling() {
   if (!waitPos) return;
   Vector3 post = waitPos->position();
   float distance = Vector3::Distance(transform()->position(), post);
-  Debug::Logf("{}", distance);
+  engine::AppLog::Logf("{}", distance);
   if (distance > 1.0f) {
-    Debug::Log("Back to wait pos");
-    Debug::Log(PointText(post));
+    engine::AppLog::Log("Back to wait pos");
+    engine::AppLog::Log(PointText(post));
     if (navMeshAgent) navMeshAgent->SetDestination(post);
     Move(speedWalk);
   } else {
     if (!_isPlayTween) PlaySearch();
     Stop();
     if (anim) anim->SetBool("isRunning", false);
-    Debug::Log("See Around");
+    engine::AppLog::Log("See Around");
   }
 }
 
@@ -143,7 +144,7 @@ void ParentController::Chasing() {
   m_PlayerNear = false;
   playerLastPosition = Vector3::zero();
   PauseSearch();
-  Debug::Log("Chasing");
+  engine::AppLog::Log("Chasing");
   Move(speedRun);
   if (!navMeshAgent) return;
   navMeshAgent->SetDestination(m_PlayerPosition);
@@ -234,14 +235,14 @@ void ParentController::OnTriggerStay(Collider* other) {
   if (!gc || !other) return;
   if (waitTime > Time::time() || _isForzen || _isNullTarget) return;
   if (!other->CompareTag("Character") || gc->GameStage != GameStage::InGame) return;
-  // A "Character" collider without the character on its object is not the player's catch box.
-  Character* character = other->GetComponent<Character>();
+  // The character of the catch box: on its object or above it (the box is a child of the player).
+  Character* character = other->GetComponentInParent<Character>();
   if (!character || character->_isBox) return;
   if (waitTimeToCatch >= 4.0f) {
     if (anim) anim->SetBool("isRunning", false);
     if (gc->charactor) gc->charactor->Catch(this);
     if (gc->player) gc->player->transform()->SetParent(transform(), true);
-    Debug::LogError("Play timeline");
+    engine::AppLog::LogError("Play timeline");
     if (catchCutScene) catchCutScene->Play();
     waitTimeToCatch = 0.0f;
     if (UIPort::Ins) UIPort::Ins->HideBoostGroup();

@@ -1,6 +1,7 @@
 // The cone-driven parent: chase on what the cone sees, the catch event, and the two-handed
 // pick-up after every fifth counted physics step of contact.
 #include "gameplay/parents/parent_field_of_view_controller.h"
+#include "engine/core/app_log.h"
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -34,7 +35,7 @@ void ParentFieldOfViewController::Awake() {
     _initialRadius = cone->ViewRadius();
     _initialAngle = cone->ViewAngle();
   } else {
-    Debug::LogError("ParentFieldOfViewController on '" + gameObject()->name + "' has no view cone");
+    engine::AppLog::LogError("ParentFieldOfViewController on '" + gameObject()->name + "' has no view cone");
   }
 }
 
@@ -97,7 +98,7 @@ void ParentFieldOfViewController::Start() {
   GameController1* gc = GameController1::Ins.get();
   Character* character = gc ? gc->charactor.get() : nullptr;
   if (character && character->pickupObject) obj = character->pickupObject;
-  else Debug::LogWarning("ParentFieldOfViewController on '" + gameObject()->name + "': no player pick-up object");
+  else engine::AppLog::LogWarning("ParentFieldOfViewController on '" + gameObject()->name + "': no player pick-up object");
   AddKitHandlers();
 }
 
@@ -164,13 +165,13 @@ Routine ParentFieldOfViewController::takeOff() {
 }
 
 void ParentFieldOfViewController::OnTargetSpotted(Vistrel::TargetRef target) {
-  if (target) Debug::Log("I guess I spot " + target->name);
+  if (target) engine::AppLog::Log("I guess I spot " + target->name);
 }
 void ParentFieldOfViewController::OnTargetDetected(Vistrel::TargetRef target) {
-  if (target) Debug::Log("Now I can see " + target->name);
+  if (target) engine::AppLog::Log("Now I can see " + target->name);
 }
 void ParentFieldOfViewController::OnTargetLost(Vistrel::TargetRef target) {
-  if (target) Debug::Log("I cannot see " + target->name + " anymore");
+  if (target) engine::AppLog::Log("I cannot see " + target->name + " anymore");
 }
 
 void ParentFieldOfViewController::OnStart(sdk::Effector effector, sdk::InteractionObject* interactionObject) {
@@ -182,7 +183,7 @@ void ParentFieldOfViewController::OnPause(sdk::Effector effector, sdk::Interacti
   if (effector != sdk::Effector::LeftHand || !obj || interactionObject != obj.get()) return;
   if (sdk::InteractionSystem* kit = interactionSystem.get()) obj->transform()->SetParent(kit->transform(), true);
   if (auto* rb = obj->GetComponent<Rigidbody>()) rb->SetIsKinematic(true);
-  Debug::Log("Holding");
+  engine::AppLog::Log("Holding");
 }
 
 void ParentFieldOfViewController::OnDrop(sdk::Effector /*effector*/, sdk::InteractionObject* interactionObject) {

@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/controller.h"
+#include "engine/art/sprite_art.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/colliders.h"
@@ -13,6 +14,7 @@
 #include "engine/timeline/timeline_asset.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "engine/ui/sprite.h"
 #include "engine/core/templates.h"
 #include "gameplay/coin.h"
 #include "gameplay/coin_templates.h"
@@ -44,6 +46,17 @@ GameObject* BuildMap(const MapData& m) {
   auto* lm = root->AddComponent<LevelManager>();
   root->AddComponent<LevelInfo>();
   BuildShape(m.floor, rt);
+  // Past the walls the map goes on as plain ground, a shade darker than the floor, so that no view
+  // of the map shows empty space; it has no collider and so no part in the navigation mesh.
+  ShapeData ground = m.floor;
+  ground.name = "Ground";
+  ground.shape = "box";
+  ground.collider = false;
+  ground.rotation = Vector3::zero();
+  ground.size = Vector3(400, 0.1f, 400);
+  ground.position.y = m.floor.position.y + m.floor.size.y * 0.5f - 0.12f;
+  ground.color = Color(m.floor.color.r * 0.72f, m.floor.color.g * 0.72f, m.floor.color.b * 0.72f, 1.0f);
+  BuildShape(ground, rt);
   BuildShapes("Walls", m.walls, rt);
   BuildShapes("Obstacles", m.obstacles, rt);
   // Hideable objects: solid, and known to the player's hide zone by their tag and component.
@@ -168,9 +181,9 @@ GameObject* BuildParent(const ParentData& p) {
   ik->parentController = pc;
   ik->ikActive = true;
 
-  // The hands' reach: above the player's body (below 0.7 m) and within its catch box (up to 1.2 m),
-  // so a catch counts the catch box alone.
+  // The hands' reach, on the layer that meets the player's catch box and not its body.
   GameObject* zone = Marker("CatchZone", Vector3(0, 1.2f, 0.5f), root->transform());
+  zone->layer = game_layers::kCatchZone;
   auto* reach = zone->AddComponent<BoxCollider>();
   reach->SetSize(Vector3(1.6f, 0.6f, 1.8f));
   reach->SetIsTrigger(true);
@@ -270,4 +283,7 @@ void RegisterGameTemplates(const SceneAssets& a) {
   for (const EffectData& e : a.effects.effects) Templates::Register(e.name, [e] { return BuildEffect(e); });
   RegisterCoinTemplates();
   RegisterBossTemplate(a.boss);
+  // The off-screen marker of a hidden baby: an arrow at the screen's edge pointing at it.
+  if (!SpriteRegistry::Find("arrow_target"))
+    art::RegisterSprite(art::MakeArrow("arrow_target", 96, Color(1.0f, 0.82f, 0.25f), Color(0.08f, 0.1f, 0.16f, 0.9f)));
 }

@@ -9,6 +9,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_object.h"
+#include "engine/render/shader.h"
 
 using namespace engine;
 
@@ -27,6 +28,9 @@ std::shared_ptr<Material> MaterialOf(Color c) {
     m = std::make_shared<Material>(*DefaultMaterial());
     m->name = "Piece";
     m->SetColor(c);
+    // A see-through colour is drawn as the editor's transparent mode draws it: after the solid
+    // world, back to front, blended.
+    if (c.a < 1.0f) m->SetRenderQueue(RenderQueue::Transparent);
   }
   return m;
 }

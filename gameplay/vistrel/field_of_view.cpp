@@ -1,5 +1,6 @@
 // The cone's configuration, visibility rules, steering and the order of its per-frame pass.
 #include "gameplay/vistrel/field_of_view.h"
+#include "engine/core/app_log.h"
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -55,7 +56,7 @@ void FieldOfView::SetupDefaultSettings() {
 void FieldOfView::SetupDefaultSkinMaterial() {
   auto* r = GetComponent<MeshRenderer>();
   if (!r) {
-    Debug::LogError("FieldOfView: the cone object has no MeshRenderer for its skin");
+    engine::AppLog::LogError("FieldOfView: the cone object has no MeshRenderer for its skin");
     return;
   }
   r->lightProbeUsage = LightProbeUsage::Off;
@@ -130,7 +131,7 @@ bool FieldOfView::IsVisibilityRuleEnabled(VisibilityRules rule) const {
     case VisibilityRules::IfTargetDetected: return _visibleIfTargetDetected;
     case VisibilityRules::IfCoolDown: return _visibleDuringCoolDown;
     default:
-      Debug::LogError("Requested rule " + std::to_string(static_cast<int32_t>(rule)) + " is unavailable");
+      engine::AppLog::LogError("Requested rule " + std::to_string(static_cast<int32_t>(rule)) + " is unavailable");
       return false;
   }
 }
@@ -153,8 +154,8 @@ void FieldOfView::FirstFrame() {
   _mesh = std::make_shared<Mesh>("Field Of View Mesh");
   _mesh->MarkDynamic();
   if (auto* filter = GetComponent<MeshFilter>()) filter->SetMesh(_mesh);
-  else Debug::LogError("FieldOfView on '" + gameObject()->name + "': no MeshFilter to hold the cone mesh");
-  if (!_meshRenderer) Debug::LogError("FieldOfView on '" + gameObject()->name + "': no MeshRenderer to draw the cone");
+  else engine::AppLog::LogError("FieldOfView on '" + gameObject()->name + "': no MeshFilter to hold the cone mesh");
+  if (!_meshRenderer) engine::AppLog::LogError("FieldOfView on '" + gameObject()->name + "': no MeshRenderer to draw the cone");
   SetSkinMode(SkinMode::PASSIVE_MODE);
 }
 

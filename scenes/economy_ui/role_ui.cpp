@@ -20,7 +20,7 @@ using namespace ui_kit;
 void BuildRoleChoice(Transform* canvas, UIManager* hub, MainMenuPanel* menu) {
   RegisterEconomySprites(ItemScriptable::Get());
   RectTransform* root = nullptr;
-  RectTransform* box = Dialog("ChooseRole", canvas, {980, 940}, "CHOOSE A ROLE", &root);
+  RectTransform* box = Dialog("chooseRole", canvas, {980, 940}, "CHOOSE A ROLE", &root);
   auto* role = root->gameObject()->AddComponent<ChooseRolePanel>();
   Label("Hint", box, {0.5f, 1}, {900, 70}, {0, -190}, 40, "Watch a video to try a new weapon in this level");
   for (int i = 0; i < 3; ++i) {

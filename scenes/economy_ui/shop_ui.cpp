@@ -103,7 +103,7 @@ void BuildShop(Transform* canvas, UIManager* hub, MainMenuPanel* menu) {
   RegisterEconomySprites(items);
   RegisterCardTemplate();
 
-  RectTransform* root = Panel("SkinShop", canvas, false);
+  RectTransform* root = Panel("skinPanelManager", canvas, false);
   Fill(root, Color(0.83f, 0.87f, 0.95f), true);
   auto* shop = root->gameObject()->AddComponent<SkinPanelManager>();
   shop->ButtonSkinPerfab = TemplateRef("ButtonSkinPerfab");

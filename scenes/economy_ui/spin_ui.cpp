@@ -50,7 +50,7 @@ RectTransform* RewardDialog(const std::string& name, Transform* root, const std:
 void BuildSpinWheel(Transform* canvas, UIManager* hub, MainMenuPanel* menu) {
   RegisterEconomySprites(ItemScriptable::Get());
   RegisterWheelSound();
-  RectTransform* root = Panel("LuckySpin", canvas, false);
+  RectTransform* root = Panel("luckySpinUI", canvas, false);
   Fill(root, Color(0.16f, 0.12f, 0.3f), true);
   Label("Title", root, {0.5f, 1}, {800, 140}, {0, -230}, 96, "LUCKY SPIN", kGold);
   menu->luckySpinUI = root->gameObject();
@@ -112,10 +112,10 @@ void BuildSpinWheel(Transform* canvas, UIManager* hub, MainMenuPanel* menu) {
           Color::white());
   }
 
-  spin->free = MakeButton("FreeSpin", root, {0.5f, 0}, {420, 150}, {-225, 330}, kPlay, "", 48);
+  spin->free = MakeButton("free", root, {0.5f, 0}, {420, 150}, {-225, 330}, kPlay, "", 48);
   spin->dailyRewardText = Label("dailyRewardText", spin->free->transform(), {0.5f, 0.5f}, {400, 140}, {}, 54,
                                 "FREE SPIN", Color::white());
-  spin->ads = MakeButton("AdsSpin", root, {0.5f, 0}, {420, 150}, {225, 330}, Color(0.95f, 0.45f, 0.2f), "", 48);
+  spin->ads = MakeButton("ads", root, {0.5f, 0}, {420, 150}, {225, 330}, Color(0.95f, 0.45f, 0.2f), "", 48);
   Fill(At("Ad", spin->ads->transform(), {0, 0.5f}, {90, 90}, {70, 0}), Color::white(), false, "ui_ad");
   Label("Text", spin->ads->transform(), {0.5f, 0.5f}, {260, 140}, {40, 0}, 60, "SPIN", Color::white());
   spin->BackButton = MakeButton("BackButton", root, {0.5f, 0}, {420, 130}, {0, 140}, kBlue, "BACK");

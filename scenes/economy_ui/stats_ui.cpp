@@ -22,7 +22,7 @@ void BuildStats(UIManager* hub, MainMenuPanel* menu) {
   RegisterEconomySprites(ItemScriptable::Get());
   GameObject* holder = menu->StatPanel.get();
   if (!holder) return;
-  RectTransform* panelRect = Panel("StatsPanel", holder->transform(), false);
+  RectTransform* panelRect = Panel("statsPanel", holder->transform(), false);
   auto* stats = panelRect->gameObject()->AddComponent<StatsPlayer>();
   hub->statsPanel = stats;
   struct Stat { const char* name; const char* caption; const char* icon; int price; };

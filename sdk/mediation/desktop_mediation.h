@@ -1,4 +1,7 @@
-// The mediation SDK on a desktop: placeholder ads drawn over the game.
+// The mediation SDK on a desktop: placeholder ads drawn over the game. A rewarded video is always
+// available once the SDK has started: a card with a 5 s countdown whose close button works when it
+// ends (skipping earlier earns nothing); an interstitial is ready a moment after each load and can
+// be closed at once; the banner is a strip at the bottom of the screen.
 #pragma once
 #include "sdk/mediation/mediation.h"
 
@@ -6,12 +9,18 @@ namespace sdk {
 
 class DesktopMediation : public MediationBackend {
  public:
-  bool IsRewardedVideoAvailable() override { return false; }
-  void ShowRewardedVideo(const std::string&) override {}
-  bool IsInterstitialReady() override { return false; }
-  void LoadInterstitial() override {}
-  void ShowInterstitial(const std::string&) override {}
-  void LoadBanner() override {}
+  float videoSeconds = 5.0f;
+
+  bool IsRewardedVideoAvailable() override { return true; }
+  void ShowRewardedVideo(const std::string& placement) override;
+  bool IsInterstitialReady() override { return interstitialReady_; }
+  void LoadInterstitial() override;
+  void ShowInterstitial(const std::string& placement) override;
+  void LoadBanner() override;
+  void DisplayBanner(bool shown) override;
+
+ private:
+  bool interstitialReady_ = false;
 };
 
 }  // namespace sdk

@@ -5,6 +5,7 @@
 
 #include "engine/core/dispatcher.h"
 #include "engine/core/trace.h"
+#include "sdk/fullscreen/placeholder_ad.h"
 
 namespace sdk {
 namespace {
@@ -63,18 +64,33 @@ void AppOpenAd::Show() {
 
 // ---------------------------------------------------------------- delivery
 
-ThreadedBackend::~ThreadedBackend() { JoinWorkers(); }
+ThreadedBackend::~ThreadedBackend() {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
 
 void ThreadedBackend::JoinWorkers() {
+  std::unique_lock<std::mutex> l(m_);
+  idle_.wait(l, [this] { return queue_.empty() && !busy_; });
+}
+
+void ThreadedBackend::Loop() {
+  std::unique_lock<std::mutex> l(m_);
   for (;;) {
-    std::vector<std::thread> w;
-    {
-      std::lock_guard<std::mutex> l(m_);
-      w.swap(workers_);
-    }
-    if (w.empty()) return;
-    for (auto& t : w)
-      if (t.joinable()) t.join();
+    wake_.wait(l, [this] { return stop_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, nothing left
+    std::function<void()> fn = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    l.unlock();
+    fn();
+    l.lock();
+    busy_ = false;
+    idle_.notify_all();
   }
 }
 
@@ -84,8 +100,12 @@ void ThreadedBackend::Deliver(std::function<void()> fn) {
     case Delivery::Queued: PostAfterFrames(0, std::move(fn)); break;
     case Delivery::FramesLater: PostAfterFrames(3, std::move(fn)); break;
     case Delivery::WorkerThread: {
-      std::lock_guard<std::mutex> l(m_);
-      workers_.emplace_back(std::move(fn));
+      {
+        std::lock_guard<std::mutex> l(m_);
+        queue_.push_back(std::move(fn));
+        if (!worker_.joinable()) worker_ = std::thread([this] { Loop(); });
+      }
+      wake_.notify_one();
       break;
     }
   }
@@ -136,8 +156,26 @@ void DesktopMobileAds::Load(const std::string& unit, AppOpenAd::LoadCallback cal
   });
 }
 
+// A placeholder card the player closes; the ad's handlers come from the SDK's thread.
 void DesktopMobileAds::Show(std::shared_ptr<AppOpenAd> ad) {
-  PlayShown(std::move(ad), false, AdValue{"USD", 0});
+  std::weak_ptr<ThreadedBackend> weak = weak_from_this();
+  OnMain([weak, ad] {
+    FullScreen::Opened();
+    if (auto self = weak.lock())
+      std::static_pointer_cast<DesktopMobileAds>(self)->Deliver([ad] {
+        MobileAds::TraceLine({{"event", "open"}, {"kind", "app_open"}});
+        if (ad->OnAdFullScreenContentOpened) ad->OnAdFullScreenContentOpened();
+        if (ad->OnAdImpressionRecorded) ad->OnAdImpressionRecorded();
+      });
+    PlaceholderAd::Show(PlaceholderSpec{"App open", ad->adUnitId(), 0.0f, false}, [weak, ad](bool) {
+      FullScreen::Closed();
+      if (auto self = weak.lock())
+        std::static_pointer_cast<DesktopMobileAds>(self)->Deliver([ad] {
+          MobileAds::TraceLine({{"event", "close"}, {"kind", "app_open"}});
+          if (ad->OnAdFullScreenContentClosed) ad->OnAdFullScreenContentClosed();
+        });
+    });
+  });
 }
 
 // ---------------------------------------------------------------- scripted

@@ -4,6 +4,7 @@
 // scripted backend use worker threads). Calls and callbacks go to the trace as {"type":"ad"}.
 #pragma once
 #include <cstdint>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -67,8 +68,8 @@ class MobileAdsBackend {
   virtual void Show(std::shared_ptr<AppOpenAd> ad) = 0;
 };
 
-// How scripted and desktop backends deliver: on worker threads (joined by JoinWorkers), inline or
-// through the main-thread queue.
+// How scripted and desktop backends deliver: on the SDK's own worker thread, in the order of the
+// calls (JoinWorkers waits until it is idle), inline or through the main-thread queue.
 class ThreadedBackend : public MobileAdsBackend, public std::enable_shared_from_this<ThreadedBackend> {
  public:
   Delivery delivery = Delivery::WorkerThread;
@@ -80,7 +81,14 @@ class ThreadedBackend : public MobileAdsBackend, public std::enable_shared_from_
   // Presented, impression, paid, dismissed; or a failure to present.
   void PlayShown(std::shared_ptr<AppOpenAd> ad, bool fails, AdValue paid);
   mutable std::mutex m_;
-  std::vector<std::thread> workers_;
+
+ private:
+  void Loop();
+  std::condition_variable wake_, idle_;
+  std::deque<std::function<void()>> queue_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread worker_;
 };
 
 // Desktop: every load succeeds after a short while; a shown ad is a placeholder drawn over the game

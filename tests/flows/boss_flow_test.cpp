@@ -39,7 +39,7 @@ namespace {
 const char* kPlay = "Canvas/bossFightPanel/Box/PlayButtons/playBtn";
 const char* kAdsPlay = "Canvas/bossFightPanel/Box/PlayButtons/adsPLayBtn";
 const char* kNoThanks = "Canvas/bossFightPanel/Box/noThanksBtn";
-const char* kTapToPlay = "Canvas/MainMenu/MenuGroup/TapToPlay";
+const char* kTapToPlay = "Canvas/mainMenuPanel/mainMenuPanel/taptoPlay";
 
 struct BossFlow : testing_support::GameSceneFlowTest {
   std::shared_ptr<sdk::ScriptedMediation> net;

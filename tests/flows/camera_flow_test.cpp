@@ -15,6 +15,7 @@
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
 #include "screens/ui_controller.h"
+#include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "support/game_scene_fixture.h"
 
@@ -51,6 +52,7 @@ TEST_F(CameraFlow, EachStepOfTheAttemptSwitchesTheCamerasAsTheGameDoes) {
 
   // Play: start off, play on, end off.
   UIManager::Ins->gameplayPanel->_SetActive(true);
+  UIManager::Ins->mainMenuPanel->_SetActive(false);  // as the tap to play hides it
   gc()->DoneSelectRole();
   engine->RunSeconds(3.1f, kDt);
   EXPECT_EQ(Switches(), (B{false, true, false}));

@@ -25,6 +25,7 @@
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
 #include "screens/ui_controller.h"
+#include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "support/game_scene_fixture.h"
 

@@ -21,6 +21,7 @@
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
 #include "screens/ui_controller.h"
+#include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "support/game_scene_fixture.h"
 
@@ -33,6 +34,7 @@ struct CutSceneFlow : testing_support::GameSceneFlowTest {
   // The role choice's way on: the HUD and the intro.
   void StartIntro() {
     hub()->gameplayPanel->_SetActive(true);
+    hub()->mainMenuPanel->_SetActive(false);  // as the tap to play hides it
     gc()->TimeLine->SetActive(true);
   }
   static bool On(const Ref<VirtualCamera>& c) { return c && c->gameObject()->activeInHierarchy(); }

@@ -34,6 +34,7 @@
 #include "screens/ui_manager.h"
 #include "screens/upgarde_status_of_player.h"
 #include "sdk/mediation/mediation.h"
+#include "sdk/mobileads/mobile_ads.h"
 #include "support/ui_tap.h"
 
 using namespace engine;
@@ -57,24 +58,30 @@ struct EconomyFlow : ::testing::Test {
     Debug::SetConsoleEnabled(false);
     PlayerPrefs::DeleteAll();
     sdk::Mediation::Reset();
+    sdk::MobileAds::Reset();
     ads = sdk::Mediation::UseScripted();
     ads->outcome = sdk::AdOutcome::Unavailable;
+    // No app-open card: a real one would cover the screens at moments the tests do not choose.
+    auto appOpen = sdk::MobileAds::UseScripted();
+    appOpen->delivery = sdk::Delivery::Queued;
+    appOpen->loadsSucceed = false;
     HttpClient::SetOffline(true);
     Trace::SetListener(&Listen, this);
   }
   void TearDown() override {
     engine.reset();
     sdk::Mediation::Reset();
+    sdk::MobileAds::Reset();
     Trace::SetListener(nullptr, nullptr);
     HttpClient::SetOffline(false);
     PlayerPrefs::DeleteAll();
     Debug::SetConsoleEnabled(true);
   }
   // A fresh process on "GameScene" with these stored ints, past its first frames. The store is
-  // one that has played the first level (first items owned, tutorial gift given, rated).
+  // one that has played the first level (first items owned, tutorial gift given, rated, consent answered).
   void Launch(std::initializer_list<std::pair<const char*, int>> prefs, int seed = 7) {
     engine.reset();
-    for (const char* k : {"isNull", "item0", "skin0", "finishTut", "ShowedRate"}) PlayerPrefs::SetInt(k, 1);
+    for (const char* k : {"isNull", "item0", "skin0", "finishTut", "ShowedRate", "gdprnew"}) PlayerPrefs::SetInt(k, 1);
     for (auto& [k, v] : prefs) PlayerPrefs::SetInt(k, v);
     engine = std::make_unique<Engine>();
     Random::InitState(seed);

@@ -20,6 +20,7 @@
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "sdk/mediation/mediation.h"
+#include "sdk/mobileads/mobile_ads.h"
 #include "support/golden.h"
 #include "support/ui_tap.h"
 
@@ -55,10 +56,16 @@ struct EconomyGolden : ::testing::Test {
     HttpClient::SetOffline(true);
     // No ad network: nothing drawn over the screens depends on how fast the machine runs.
     sdk::Mediation::Reset();
+    sdk::MobileAds::Reset();
     sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
+    // No app-open card: a real one would cover the screens at moments the tests do not choose.
+    auto appOpen = sdk::MobileAds::UseScripted();
+    appOpen->delivery = sdk::Delivery::Queued;
+    appOpen->loadsSucceed = false;
   }
   void TearDown() override {
     sdk::Mediation::Reset();
+    sdk::MobileAds::Reset();
     HttpClient::SetOffline(false);
     PlayerPrefs::DeleteAll();
     Debug::SetConsoleEnabled(true);
@@ -66,8 +73,8 @@ struct EconomyGolden : ::testing::Test {
   // Runs `body` on a fresh "GameScene" with these stored ints; the offline popup is put away.
   template <class Body>
   void Scene(std::initializer_list<std::pair<const char*, int>> prefs, Body body) {
-    // A store that has played the first level.
-    for (const char* k : {"isNull", "item0", "skin0", "finishTut", "ShowedRate"}) PlayerPrefs::SetInt(k, 1);
+    // A store that has played the first level (and answered the consent popup).
+    for (const char* k : {"isNull", "item0", "skin0", "finishTut", "ShowedRate", "gdprnew"}) PlayerPrefs::SetInt(k, 1);
     for (auto& [k, v] : prefs) PlayerPrefs::SetInt(k, v);
     Engine engine;
     window->Attach(engine);

@@ -36,8 +36,8 @@ TEST(EconomyRunner, AWatchedVideoCountsTowardsACardAndAClosedOneDoesNot) {
     SCOPED_TRACE(c.ads);
     testing_support::TempDir dir;
     std::ofstream(dir / "script.json") << R"({"events":[
-      {"frame":100,"do":"click","target":"Canvas/MainMenu/MenuGroup/SkinButton"},
-      {"frame":200,"do":"click","target":"Canvas/SkinShop/Pages/WeaponPanel/Page0/ButtonSkinPerfab(Clone)/WatchAdsBtn"}]})";
+      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/skinButton"},
+      {"frame":200,"do":"click","target":"Canvas/skinPanelManager/Pages/WeaponPanel/Page0/ButtonSkinPerfab(Clone)/WatchAdsBtn"}]})";
     auto lines = RunGame(std::string("--headless --frames 260 --trace - --ads ") + c.ads + " --data-dir " +
                          dir.path().string() + " --script " + (dir / "script.json").string() +
                          " --pref Level=int:1 --pref isNull=int:1 --pref item0=int:1 --pref skin0=int:1"

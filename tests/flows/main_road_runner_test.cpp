@@ -30,7 +30,7 @@ TEST(MainRoad, LoaderMenuTapToPlayCountdownPlayAndWin) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/script.json") << R"({"events":[
-      {"frame":100,"do":"click","target":"Canvas/MainMenu/MenuGroup/TapToPlay"},
+      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
       {"frame":600,"do":"key","key":"Home"}]})";
   int code = 0;
   auto lines = RunGame("--headless --frames 800 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
@@ -61,4 +61,31 @@ TEST(MainRoad, LoaderMenuTapToPlayCountdownPlayAndWin) {
     }
     if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
   }
+}
+
+// From level index 3 (a role choice): the settings opened and closed, play, then the role
+// choice's PLAY, all by path, reach play; the menu click sounds and no click was refused.
+TEST(MainRoad, FromTheFourthLevelThroughTheRoleChoiceToPlay) {
+  const std::string dir = std::string(HS_BINARY_DIR) + "/main_road_role";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/script.json") << R"({"events":[
+      {"frame":60,"do":"click","target":"Canvas/mainMenuPanel/settingButton"},
+      {"frame":80,"do":"click","target":"Canvas/settingPanel/Box/CloseButton"},
+      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
+      {"frame":130,"do":"click","target":"Canvas/chooseRole/Box/Nothank"}]})";
+  int code = 0;
+  auto lines = RunGame("--headless --frames 700 --trace - --pref Level=int:3 --data-dir " + dir + " --script " + dir +
+                           "/script.json",
+                       &code);
+  ASSERT_EQ(code, 0);
+  int inGame = -1, clickSounds = 0;
+  for (auto& l : lines) {
+    const std::string type = l.value("type", "");
+    if (type == "stage" && l.value("value", "") == "InGame" && inGame < 0) inGame = l["frame"].get<int>();
+    if (type == "audio" && l.value("clip", "") == "Click" && l["frame"] == 60) ++clickSounds;
+    if (type == "input") ADD_FAILURE() << "a click was not applied: " << l.dump();
+  }
+  EXPECT_GT(inGame, 130) << "play starts after the role choice's PLAY";
+  EXPECT_EQ(clickSounds, 2) << "the settings button's click sound, twice";
 }

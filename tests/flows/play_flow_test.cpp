@@ -36,6 +36,7 @@
 #include "screens/game_play_ui.h"
 #include "screens/game_over_panel.h"
 #include "screens/ui_controller.h"
+#include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "support/game_scene_fixture.h"
 
@@ -236,6 +237,7 @@ TEST_F(PlayFlow, TheFoundStepCountsInRealTimeAlsoAtTimeScaleZero) {
 TEST_F(PlayFlow, SidePropsOnABonusLevelShowEveryCoin) {
   Launch({{"Level", 7}});
   hub()->gameplayPanel->_SetActive(true);
+  hub()->mainMenuPanel->_SetActive(false);  // as the tap to play hides it
   gc()->DoneSelectRole();
   Seconds(3.1f);
   DestroyableObjectScript* prop = SideProp(Vector3(0, 0, -13.8f));
@@ -524,6 +526,38 @@ TEST_F(PlayFlow, AParentWalksBackToItsPostAndGivesUpAfterItsWait) {
   EXPECT_LE((t->position() - post).magnitude(), 1.1f) << "back at the post";
   EXPECT_FALSE(mom->anim->GetBool("isRunning"));
   EXPECT_TRUE(mom->_isPlayTween) << "looking around";
+}
+
+// The catch meets the catch box alone: at twice the size (the "Size" boost) the body reaches the
+// parent's hands too, and the catch must still take five steps; a shielded player is not caught.
+TEST_F(PlayFlow, OnlyTheCatchBoxMeetsTheCatchAtEverySize) {
+  struct Case { float scale; bool shield; };
+  for (Case c : {Case{13, false}, Case{26, false}, Case{26, true}}) {
+    Launch();
+    Play();
+    ParentController* mom = parent();
+    Seconds(1.2f);
+    player()->transform()->SetLocalScale(Vector3::one() * c.scale);
+    if (c.shield) player()->Revice();
+    Transform* t = mom->transform();
+    auto hold = [&] { PutPlayer(t->position() + t->forward() * 0.6f, t->eulerAngles().y + 180.0f); };
+    hold();
+    int steps = 0;
+    std::vector<float> counts;
+    while (gc()->GameStage == GameStage::InGame && steps < 120) {
+      Step();
+      hold();
+      ++steps;
+      if (mom->waitTimeToCatch > 0.0f) counts.push_back(mom->waitTimeToCatch);
+    }
+    if (c.shield) {
+      EXPECT_EQ(gc()->GameStage, GameStage::InGame) << "shielded at scale " << c.scale;
+      EXPECT_TRUE(counts.empty()) << "shielded at scale " << c.scale << ": counted " << counts.size();
+    } else {
+      ASSERT_EQ(gc()->GameStage, GameStage::EndGame) << "scale " << c.scale;
+      EXPECT_EQ(counts, (std::vector<float>{1, 2, 3, 4})) << "scale " << c.scale;
+    }
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(RewardRunner, DoubledCollectByVideoAndWithNone) {
     std::filesystem::create_directories(dir);
     // Play starts 359 frames after the tap (the intro, then the 3-2-1); the win screen 2 s after Home.
     std::ofstream(dir + "/script.json") << R"({"events":[
-        {"frame":100,"do":"click","target":"Canvas/MainMenu/MenuGroup/TapToPlay"},
+        {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
         {"frame":470,"do":"key","key":"Home"},
         {"frame":620,"do":"click","target":"Canvas/gameWinUI/X2Btn"}]})";
     testing_support::ProgramRun run = testing_support::RunGame(

@@ -103,3 +103,24 @@ TEST(Runner, SampleScenesStartByNameHeadless) {
     EXPECT_NE(out.find(R"("type":"exit","code":0)"), std::string::npos) << scene;
   }
 }
+
+// A player's console shows the engine's warnings and errors only: the game's own error lines of a
+// level start (several a run) reach the trace, and the console only with --verbose.
+TEST(Runner, TheGamesOwnLogStaysOffAQuietConsole) {
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::string trace = Dir() + "/trace.jsonl";
+  const std::string args = "--headless --frames 30 --seed 1 --trace " + trace + " --data-dir " + Dir();
+  testing_support::ProgramRun quiet = testing_support::RunProgram("hideseek", args, true);
+  ASSERT_EQ(quiet.code, 0) << quiet.out;
+  const int traced = count(Slurp(trace), "\"level\":\"error\"");
+  const int quietShown = count(quiet.out, "[error]");
+  EXPECT_LT(quietShown + 5, traced) << "the game's own error lines stay off a quiet console:\n" << quiet.out;
+
+  testing_support::ProgramRun verbose = testing_support::RunProgram("hideseek", args + " --verbose", true);
+  ASSERT_EQ(verbose.code, 0);
+  EXPECT_EQ(count(verbose.out, "[error]"), traced) << "--verbose shows every error line the trace has";
+}

@@ -50,7 +50,7 @@ TEST_F(ScreensFlow, MenuLabelAndTapToPlayByLevel) {
     EXPECT_EQ(menu()->StatPanel->activeSelf(), c.statPanel);
     EXPECT_FALSE(hud()->gameObject()->activeSelf());
 
-    menu()->taptoPlay->Press();
+    Press(menu()->taptoPlay.get());
     EXPECT_EQ(Count("analytics", "event", "level_start"), 1);
     EXPECT_FALSE(menu()->gameObject()->activeSelf()) << "the menu gives way to the level";
     EXPECT_TRUE(hud()->tutorialMove->activeSelf());
@@ -64,7 +64,7 @@ TEST_F(ScreensFlow, MenuLabelAndTapToPlayByLevel) {
     if (c.roleChoice) {
       Seconds(4.0f);
       EXPECT_EQ(gc()->GameStage, GameStage::Lobby) << "the role choice waits for the player";
-      menu()->chooseRole->GetComponent<ChooseRolePanel>()->Nothank->Press();
+      Press(menu()->chooseRole->GetComponent<ChooseRolePanel>()->Nothank.get());
       EXPECT_FALSE(menu()->chooseRole->activeSelf());
       EXPECT_TRUE(hud()->gameObject()->activeSelf());
       EXPECT_EQ(hud()->CoutDownPanel->activeSelf(), !intro);
@@ -84,21 +84,21 @@ TEST_F(ScreensFlow, MenuLabelAndTapToPlayByLevel) {
 TEST_F(ScreensFlow, SettingsPauseTimeAndSpinHidesTheMenu) {
   Launch(1);
   ASSERT_TRUE(menu()->spinButton->gameObject()->activeSelf());
-  menu()->settingButton->Press();
+  Press(menu()->settingButton.get());
   EXPECT_EQ(Time::timeScale(), 0.0f);
   EXPECT_TRUE(gc()->isSetting);
   ASSERT_TRUE(hub()->settingPanel->gameObject()->activeSelf());
-  hub()->settingPanel->CloseButton->Press();
+  Press(hub()->settingPanel->CloseButton.get());
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_FALSE(hub()->settingPanel->gameObject()->activeSelf());
 
-  menu()->spinButton->Press();
+  Press(menu()->spinButton.get());
   EXPECT_FALSE(menu()->mainMenuPanel->activeSelf());
   EXPECT_FALSE(menu()->settingButton->gameObject()->activeSelf());
   EXPECT_TRUE(menu()->luckySpinUI->activeSelf());
 
   Launch(1);
-  menu()->skinButton->Press();
+  Press(menu()->skinButton.get());
   EXPECT_FALSE(menu()->mainMenuPanel->activeSelf());
   EXPECT_TRUE(hub()->skinPanelManager->gameObject()->activeSelf());
   EXPECT_TRUE(menu()->SkinCharctorClone->activeSelf());
@@ -171,7 +171,7 @@ TEST_F(ScreensFlow, OneIconPerHiddenBabyWithItsPictureAndTheCheatButton) {
   EXPECT_EQ(hub()->coinPool->listUiCoin.size(), 12u);
   for (auto& coin : hub()->coinPool->listUiCoin) EXPECT_FALSE(coin->activeSelf()) << "hidden until a burst";
 
-  hub()->CheatBtn->Press();
+  Press(hub()->CheatBtn.get());
   EXPECT_EQ(PlayerPrefs::GetInt("Coin", 0), 100000000);
   EXPECT_EQ(hub()->coinText->text, "100000000");
 }

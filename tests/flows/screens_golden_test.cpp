@@ -13,6 +13,9 @@
 #include "engine/net/http.h"
 #include "engine/platform/gl_driver_pin.h"
 #include "engine/platform/window.h"
+#include "sdk/mediation/mediation.h"
+#include "sdk/mobileads/mobile_ads.h"
+#include "sdk/remoteconfig/remote_config.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/font.h"
 #include "gameplay/game_controller1.h"
@@ -32,6 +35,7 @@
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "support/golden.h"
+#include "support/pointer_press.h"
 #include "support/ui_tap.h"
 
 using namespace engine;
@@ -44,6 +48,22 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 constexpr int kWidth = 270, kHeight = 480;
+
+// The ad SDKs as a headless run has them: nothing offered, so no placeholder covers the pictures.
+struct ScriptedAds {
+  ScriptedAds() {
+    sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
+    auto appOpen = sdk::MobileAds::UseScripted();
+    appOpen->delivery = sdk::Delivery::Queued;
+    appOpen->loadsSucceed = false;
+    sdk::RemoteConfig::DefaultInstance().UseScripted()->delivery = sdk::Delivery::Queued;
+  }
+  ~ScriptedAds() {
+    sdk::Mediation::Reset();
+    sdk::MobileAds::Reset();
+    sdk::RemoteConfig::DefaultInstance().Reset();
+  }
+};
 
 // An offscreen window of the golden size, or null with the reason to skip.
 std::unique_ptr<Window> OpenWindow(std::string& why) {
@@ -88,6 +108,7 @@ TEST(ScreensGolden, MenuOnItsFirstFrameAndTheHudInPlay) {
   PlayerPrefs::SetInt("Level", 1);  // the second level: the spin and skin buttons show
   HttpClient::SetOffline(true);     // the probe fails the same way every run
   {
+    ScriptedAds ads;
     Engine engine;
     window->Attach(engine);
     Random::InitState(7);
@@ -99,7 +120,7 @@ TEST(ScreensGolden, MenuOnItsFirstFrameAndTheHudInPlay) {
     engine.Frame(kDt);
     CheckGolden(*window, "game_menu.png");
 
-    UIManager::Ins->mainMenuPanel->taptoPlay->Press();
+    ASSERT_EQ(testing_support::PressByPointer(engine, UIManager::Ins->mainMenuPanel->taptoPlay->gameObject()), "");
     engine.RunSeconds(6.5f, kDt);  // the intro's 3 s, then the 3-2-1
     ASSERT_EQ(GameController1::Ins->GameStage, GameStage::InGame);
     CheckGolden(*window, "game_hud.png");
@@ -121,6 +142,7 @@ TEST(ScreensGolden, TheWinScreenTheRankListAndTheGameOverScreen) {
   PlayerPrefs::DeleteAll();
   HttpClient::SetOffline(true);
   {
+    ScriptedAds ads;
     Engine engine;
     window->Attach(engine);
     Random::InitState(7);
@@ -147,6 +169,7 @@ TEST(ScreensGolden, TheWinScreenTheRankListAndTheGameOverScreen) {
   PlayerPrefs::SetInt("Level", 1);
   PlayerPrefs::SetInt("finishTut", 1);
   {
+    ScriptedAds ads;
     Engine engine;
     window->Attach(engine);
     Random::InitState(7);

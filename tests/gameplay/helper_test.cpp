@@ -1,6 +1,8 @@
 // The profile over the store: defaults of a fresh store, the shared item key, a wiped store.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "gameplay/helper.h"
@@ -50,6 +52,14 @@ TEST_F(HelperTest, KeysAreBuiltAsTheStoredDataExpects) {
   EXPECT_EQ(PlayerPrefs::GetInt("SoungMute"), 1);
   PlayerPrefs::SetInt("VibarIsOn", 2);
   EXPECT_FALSE(h->getVibra());  // only 1 means on
+}
+
+TEST_F(HelperTest, LevelUpAtTheLastIndexStaysThere) {
+  for (int stored : {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
+    PlayerPrefs::SetInt("Level", stored);
+    h->LevelUp();
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), std::numeric_limits<int>::max()) << stored;
+  }
 }
 
 TEST_F(HelperTest, OwnedFlagAndWatchedCountShareOneKey) {

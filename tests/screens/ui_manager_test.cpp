@@ -87,6 +87,19 @@ TEST_F(HubTest, CountUpStoresAtOnceAndCountsTenAFrameInGameTime) {
   EXPECT_EQ(label->text, "1.1K");
 }
 
+TEST_F(HubTest, CountUpNearTheIntMaximumEndsOnTheTotal) {
+  PlayerPrefs::SetInt("Coin", INT_MAX - 15);
+  int done = 0;
+  hub->CounterCoinText(100, [&] { ++done; });
+  EXPECT_EQ(Coins(), INT_MAX);
+  for (int i = 0; i < 5 && !done; ++i) {
+    EXPECT_EQ(label->text.find('-'), std::string::npos) << label->text;
+    engine.Frame(kDt);
+  }
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(label->text, "2.1B");
+}
+
 TEST_F(HubTest, ASecondCountReplacesTheFirstWithoutItsCompletion) {
   PlayerPrefs::SetInt("Coin", 0);
   int first = 0, second = 0;

@@ -2,7 +2,9 @@
 // store with the given ints, a fresh engine, a seeded random, the scene loaded and its first
 // frames run; then the 3-2-1 start and the accessors every flow reads. The trace is collected.
 // The vendor SDKs are scripted as in a headless run of the game: no ad is available and every
-// callback comes in the frame order, so that the wall clock never decides what a flow sees.
+// callback comes in the frame order, and the network is off as in a headless run (the menu's
+// reachability probe fails at the next frame instead of whenever a lookup gives up), so that the
+// wall clock never decides what a flow sees.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,11 +19,13 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
+#include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
 #include "gameplay/character.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
 #include "scenes/game_scene.h"
+#include "support/pointer_press.h"
 #include "sdk/mediation/mediation.h"
 #include "sdk/mobileads/mobile_ads.h"
 #include "sdk/remoteconfig/remote_config.h"
@@ -43,6 +47,7 @@ class GameSceneFlowTest : public ::testing::Test {
     engine::Debug::SetConsoleEnabled(false);
     engine::PlayerPrefs::DeleteAll();
     engine::Trace::SetListener(&Listen, this);
+    engine::HttpClient::SetOffline(true);
     sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
     auto appOpen = sdk::MobileAds::UseScripted();
     appOpen->delivery = sdk::Delivery::Queued;
@@ -54,6 +59,7 @@ class GameSceneFlowTest : public ::testing::Test {
     sdk::Mediation::Reset();
     sdk::MobileAds::Reset();
     sdk::RemoteConfig::DefaultInstance().Reset();
+    engine::HttpClient::SetOffline(false);
     engine::Trace::SetListener(nullptr, nullptr);
     engine::Debug::SetConsoleEnabled(true);
   }
@@ -75,12 +81,19 @@ class GameSceneFlowTest : public ::testing::Test {
   // The level starts as the role choice or the intro would start it: the HUD, the 3-2-1, play.
   void Play() {
     hub()->gameplayPanel->_SetActive(true);
+    menu()->_SetActive(false);  // as the tap to play hides it
     gc()->DoneSelectRole();
     Seconds(3.1f);
     ASSERT_EQ(gc()->GameStage, GameStage::InGame);
   }
   void Seconds(float s) { engine->RunSeconds(s, kDt); }
   void Frames(int n) { engine->Run(n, kDt); }
+  // The player's press: a tap at the control's centre in the next frame, hit-tested. A press that
+  // cannot land (covered, hidden, locked) fails the test and presses nothing.
+  void Press(const engine::Component* control) {
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(PressByPointer(*engine, control->gameObject()), "") << engine::UIPath(control->gameObject());
+  }
 
   GameController1* gc() const { return GameController1::Ins.get(); }
   MasterLevel* master() const { return MasterLevel::Ins.get(); }

@@ -417,17 +417,20 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
   Program* current = nullptr;
   for (const Item& it : items) {
     const bool transparent = IsTransparentQueue(it.queue);
+    const bool doubleSided = it.material && it.material->shader() && it.material->shader()->doubleSided();
+    if (doubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
     if (transparent) {
+      // Back to front (sorted above), blended over what is drawn, tested against but not
+      // writing depth.
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      glDisable(GL_CULL_FACE);
       glEnable(GL_POLYGON_OFFSET_FILL);  // flat decals such as the view cone sit on the floor
       glPolygonOffset(-1.0f, -1.0f);
     } else {
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
-      glEnable(GL_CULL_FACE);
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
     Program* p = it.material ? ProgramFor(*it.material) : error_.get();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/core/culture.h"
@@ -179,4 +180,62 @@ TEST(Culture, AnotherCultureCanBePluggedIn) {
   EXPECT_EQ(Culture::Invariant().Format(1234.5, "N1"), "1,234.5");
   Culture::SetCurrent(Culture::Invariant());
   EXPECT_EQ(Culture::Current().Format(1234.5, "N1"), "1,234.5");
+}
+
+TEST(Culture, FoundByLocaleNameOrLanguage) {
+  struct Case { const char* name; const char* culture; const char* n1; };
+  const Case cases[] = {{"de_DE.UTF-8", "de-DE", "1.234,5"}, {"de-DE", "de-DE", "1.234,5"},
+                        {"fr_FR.utf8@euro", "fr-FR", "1\u00A0234,5"}, {"en_US.UTF-8", "en-US", "1,234.5"},
+                        {"pt", "pt-BR", "1.234,5"},                 {"C", "", "1,234.5"},
+                        {"POSIX", "", "1,234.5"},                  {"C.UTF-8", "", "1,234.5"},
+                        {"invariant", "", "1,234.5"},              {"DE_de", "de-DE", "1.234,5"}};
+  for (const Case& c : cases) {
+    auto culture = Culture::Find(c.name);
+    ASSERT_TRUE(culture) << c.name;
+    EXPECT_EQ(culture->name, c.culture) << c.name;
+    EXPECT_EQ(culture->Format(1234.5, "N1"), c.n1) << c.name;
+  }
+  EXPECT_FALSE(Culture::Find("xx_YY"));
+  EXPECT_FALSE(Culture::Find("klingon"));
+}
+
+TEST(Culture, EveryKnownCultureReadsBackItsOwnDates) {
+  // Stored dates are written in the current culture's general form and read back with it.
+  const DateTime when(2026, 12, 29, 18, 7, 9);
+  for (const std::string& name : Culture::KnownNames()) {
+    auto culture = Culture::Find(name);
+    ASSERT_TRUE(culture) << name;
+    DateTime back;
+    const std::string text = culture->Format(when);
+    ASSERT_TRUE(culture->TryParse(text, back)) << name << ": " << text;
+    EXPECT_EQ(back, when) << name << ": " << text;
+  }
+}
+
+TEST(Culture, EnvironmentOrderIsLcAllThenLcNumericThenLang) {
+  const char* vars[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(vars[i]);
+    had[i] = v != nullptr;
+    if (v) saved[i] = v;
+  }
+  struct Case { const char* all; const char* numeric; const char* lang; const char* want; };
+  const Case cases[] = {{"de_DE.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"},
+                        {"", "fr_FR.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8"},
+                        {nullptr, nullptr, "en_GB.UTF-8", "en_GB.UTF-8"},
+                        {nullptr, nullptr, nullptr, ""}};
+  for (const Case& c : cases) {
+    const char* values[] = {c.all, c.numeric, c.lang};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i]) setenv(vars[i], values[i], 1);
+      else unsetenv(vars[i]);
+    }
+    EXPECT_EQ(Culture::LocaleFromEnvironment(), c.want);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (had[i]) setenv(vars[i], saved[i].c_str(), 1);
+    else unsetenv(vars[i]);
+  }
 }

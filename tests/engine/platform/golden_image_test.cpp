@@ -4,6 +4,7 @@
 // Regenerate after an intended change of the look with HS_UPDATE_GOLDEN=1 (then look at it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -164,6 +165,58 @@ TEST(GoldenImage, SceneWithConeTextAndRadialFill) {
   engine.Frame(1.0f / 60.0f);
   EXPECT_GT(window->renderer().stats().drawCalls, 5);
   testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "scene_cone_text_fill.png");
+}
+
+namespace {
+GameObject* SeeThrough(PrimitiveType type, Vector3 at, Vector3 size, Color c) {
+  GameObject* go = CreatePrimitive(type);
+  go->transform()->SetPosition(at);
+  go->transform()->SetLocalScale(size);
+  std::shared_ptr<Material> m = go->GetComponent<MeshRenderer>()->material();
+  m->SetColor(c);
+  m->SetRenderQueue(RenderQueue::Transparent);
+  return go;
+}
+
+}  // namespace
+
+// A thin white ring at 35 % over a grey floor is blended once (not opaque, not twice through its
+// two caps); of two see-through boxes the nearer is drawn last, whatever the creation order.
+TEST(GoldenImage, TransparentMaterialsBlendOnceBackToFront) {
+  std::string why;
+  std::unique_ptr<Window> window = OpenOffscreen(kWidth, kHeight, &why);
+  if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << why;
+  Engine engine;
+  window->Attach(engine);
+  GameObject* camera = GameObject::Create("Main Camera");
+  camera->tag = "MainCamera";
+  camera->AddComponent<Camera>();
+  camera->transform()->SetPosition({0, 10, -0.01f});
+  camera->transform()->LookAt(Vector3::zero());
+  GameObject* floor = CreatePrimitive(PrimitiveType::Plane);
+  floor->GetComponent<MeshRenderer>()->material()->SetColor(Color(0.3f, 0.3f, 0.3f));
+  // The ring at the top of the view; the two boxes below it, the near blue one made first.
+  SeeThrough(PrimitiveType::Cylinder, {0, 0.02f, 2.5f}, {2.4f, 0.01f, 2.4f}, Color(1, 1, 1, 0.35f));
+  SeeThrough(PrimitiveType::Cube, {0.4f, 2.0f, -2.2f}, {1.6f, 0.2f, 1.6f}, Color(0.1f, 0.3f, 1.0f, 0.6f));
+  SeeThrough(PrimitiveType::Cube, {-0.4f, 1.0f, -2.2f}, {1.6f, 0.2f, 1.6f}, Color(1.0f, 0.1f, 0.1f, 0.6f));
+  engine.Frame(1.0f / 60.0f);
+  const std::vector<uint8_t> px = window->ReadPixels();
+  ASSERT_EQ(px.size(), static_cast<size_t>(kWidth * kHeight * 3));
+  Camera* cam = camera->GetComponent<Camera>();
+  auto at = [&](Vector3 world) {
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    const int x = static_cast<int>(s.x), y = kHeight - 1 - static_cast<int>(s.y);  // rows top first
+    const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
+    return Color(px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f);
+  };
+  const Color ring = at({0, 0.03f, 2.5f});
+  const Color bare = at({1.8f, 0, 2.5f});
+  // Both sit under the same light, so the ring reads 0.65 floor + 0.35 lit white.
+  const float white = std::min(1.0f, bare.r / 0.3f);
+  EXPECT_NEAR(ring.r, bare.r * 0.65f + white * 0.35f, 0.03f) << "floor " << bare.r << ", ring " << ring.r;
+  const Color overlap = at({0, 2.1f, -2.2f});
+  EXPECT_GT(overlap.b, overlap.r) << "the nearer blue box is drawn over the red one";
+  testing_support::ExpectGolden(px, kWidth, kHeight, "transparent_blend_order.png");
 }
 
 TEST(GoldenImage, UnchangedMeshesAreNotUploadedAgain) {

@@ -153,6 +153,53 @@ TEST_F(WindowTest, RunWritesTheScreenshotOfTheAskedFrameAndStops) {
   EXPECT_EQ(window->Run(engine, ro), 1);  // cannot be written: a failed run
 }
 
+TEST(WindowPacing, TheCapHoldsUnlessTheGameAsksForLess) {
+  struct Case { int cap, target, want; };
+  for (Case c : {Case{60, -1, 60}, Case{60, 300, 60}, Case{60, 30, 30}, Case{144, 300, 144}, Case{0, -1, 60},
+                 Case{0, 300, 60}, Case{30, 0, 30}})
+    EXPECT_EQ(Window::PacedRate(c.cap, c.target), c.want) << c.cap << " " << c.target;
+}
+
+TEST_F(WindowTest, TheLoopSleepsOutEachFrameAtTheCap) {
+  engine.targetFrameRate = 300;  // what the game asks for; the cap wins
+  RunOptions ro;
+  ro.maxFrames = 7;
+  ro.fps = 30;
+  const double before = engine.unscaledTime;
+  EXPECT_EQ(window->Run(engine, ro), 0);
+  // Six measured frames of at least 1/30 s each (sleeps never end early).
+  EXPECT_GE(engine.unscaledTime - before, 6.0 / 30.0 * 0.95);
+}
+
+TEST(WindowOpen, WithoutADisplayItOpensOffScreenOnlyWhenAllowed) {
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    if (v) saved[i] = v;
+    unsetenv(names[i]);
+  }
+  WindowOptions o;
+  o.width = 64;
+  o.height = 64;
+  o.hidden = true;
+  o.audio = false;
+  o.allowOffscreen = false;
+  std::string why;
+  EXPECT_EQ(Window::Open(o, &why), nullptr);
+  EXPECT_NE(why.find("no display"), std::string::npos) << why;
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  why.clear();
+  EXPECT_EQ(Window::Open(o, &why), nullptr);
+  EXPECT_NE(why.find("offscreen"), std::string::npos) << why;
+  for (int i = 0; i < 3; ++i) {
+    if (had[i]) setenv(names[i], saved[i].c_str(), 1);
+    else unsetenv(names[i]);
+  }
+}
+
 TEST_F(WindowTest, DetachStopsDrawingAndHandsTheUiBackToTheNullRenderer) {
   CreatePrimitive(PrimitiveType::Cube);
   engine.Frame(1.0f / 60.0f);

@@ -239,10 +239,10 @@ TEST_F(EventsTest, ScriptClickPressesTheTargetsCentre) {
   EXPECT_EQ(lines[0]["target"], "Canvas/MainMenu/Gone");
 }
 
-TEST_F(EventsTest, ScriptClickOnACoveredTargetIsTraced) {
-  int clicks = 0;
+TEST_F(EventsTest, ScriptClickOnACoveredTargetPressesNothing) {
+  int clicks = 0, coverClicks = 0;
   MakeButton("Play", root, {300, 100}, {}, &clicks);
-  Panel("Blocker", root, {1080, 1920});
+  MakeButton("Blocker", root, {1080, 1920}, {}, &coverClicks);
   std::vector<nlohmann::json> lines;
   Trace::SetListener([](const nlohmann::json& l, void* u) { static_cast<std::vector<nlohmann::json>*>(u)->push_back(l); },
                      &lines);
@@ -254,7 +254,41 @@ TEST_F(EventsTest, ScriptClickOnACoveredTargetIsTraced) {
   Debug::SetConsoleEnabled(true);
   Trace::SetListener(nullptr, nullptr);
   EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(coverClicks, 0);  // what covers the target is not pressed either
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
   EXPECT_FALSE(script->failed());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].dump().find("Canvas/Blocker"), std::string::npos) << lines[0].dump();
+}
+
+TEST_F(EventsTest, ScriptClickByBareNameNeedsExactlyOneActiveObject) {
+  int clicks = 0;
+  RectTransform* menu = Node("MainMenu", root, {1080, 1920});
+  MakeButton("Play", menu, {300, 100}, {0, 300}, &clicks);
+  MakeButton("Back", menu, {300, 100}, {0, 0}, nullptr);
+  MakeButton("Back", root, {300, 100}, {0, -300}, nullptr);
+  MakeButton("Shop", menu, {300, 100}, {0, -600}, nullptr)->gameObject()->SetActive(false);
+  struct Case { const char* target; bool ok; std::vector<const char*> fragments; };
+  const Case cases[] = {{"Play", true, {}},
+                        {"Back", false, {"2 active objects", "Canvas/MainMenu/Back", "Canvas/Back"}},
+                        {"Shop", false, {"no active object named \"Shop\"", "Canvas/MainMenu/Shop"}},
+                        {"Nowhere", false, {"no active object named \"Nowhere\""}}};
+  for (const Case& c : cases) {
+    ClickProbe probe = ProbeUIClick(c.target);
+    EXPECT_EQ(probe.status == ClickProbe::Status::Ok, c.ok) << c.target << " -> " << probe.why;
+    for (const char* f : c.fragments) EXPECT_NE(probe.why.find(f), std::string::npos) << c.target << " -> " << probe.why;
+  }
+  std::string error;
+  auto* script = InputScript::Install(InputScript::Parse(
+      R"({"events":[{"frame":1,"do":"click","target":"Play"},{"frame":2,"do":"click","target":"Back"}]})", "t.json",
+      &error));
+  ASSERT_NE(script, nullptr) << error;
+  Debug::SetConsoleEnabled(false);
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(script->failed());
+  Frame();
+  Debug::SetConsoleEnabled(true);
+  EXPECT_TRUE(script->failed());  // an ambiguous name is a fault of the script
+  EXPECT_NE(script->failReason().find("Canvas/Back"), std::string::npos) << script->failReason();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/ui/sprite.h"
 #include "engine/ui/sprite_animation.h"
+#include "engine/ui/text_effects.h"
 
 using namespace uitest;
 
@@ -200,6 +201,43 @@ TEST_F(GraphicsTest, TextIsDrawnAsItsRuns) {
   t->text = "";
   Frame();
   EXPECT_TRUE(rec->items.empty());
+}
+
+TEST_F(GraphicsTest, OutlineAndShadowDrawUnderTheGlyphsInTheirColour) {
+  auto rec = std::make_shared<RecordingRenderer>();
+  engine.Service<UISystem>().SetRenderer(rec);
+  Text* t = Node("Label", root, {400, 100})->gameObject()->AddComponent<Text>();
+  t->text = "GO";
+  t->color = Color(1, 1, 1, 0.5f);
+  auto* outline = t->gameObject()->AddComponent<Outline>();
+  outline->effectColor = Color(0, 0, 0, 1);
+  outline->effectDistance = {3, -3};
+  Frame();
+  ASSERT_EQ(rec->items.size(), 5u);
+  const auto& label = rec->items[4];
+  EXPECT_EQ(label.color, Color(1, 1, 1, 0.5f)) << "the glyphs last, on top";
+  std::vector<Vector2> offsets;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(rec->items[static_cast<size_t>(i)].what, "text:GO");
+    EXPECT_EQ(rec->items[static_cast<size_t>(i)].color, Color(0, 0, 0, 0.5f)) << "faded with the label";
+    offsets.push_back(rec->items[static_cast<size_t>(i)].points[0] - label.points[0]);
+  }
+  for (Vector2 want : {Vector2(3, -3), Vector2(-3, -3), Vector2(3, 3), Vector2(-3, 3)})
+    EXPECT_NE(std::find_if(offsets.begin(), offsets.end(), [&](Vector2 o) { return Near(o, want); }), offsets.end())
+        << want.x << "," << want.y;
+  outline->SetEnabled(false);
+  t->gameObject()->AddComponent<Shadow>();
+  Frame();
+  ASSERT_EQ(rec->items.size(), 2u);
+  EXPECT_TRUE(Near(rec->items[0].points[0] - rec->items[1].points[0], Vector2(1, -1)));
+}
+
+TEST(TextContrast, RatioOfLuminances) {
+  EXPECT_NEAR(ContrastRatio(Color::white(), Color::black()), 21.0f, 1e-3f);
+  EXPECT_NEAR(ContrastRatio(Color::black(), Color::white()), 21.0f, 1e-3f);
+  EXPECT_NEAR(ContrastRatio(Color(0.5f, 0.5f, 0.5f), Color(0.5f, 0.5f, 0.5f)), 1.0f, 1e-5f);
+  // White over a light floor is what made labels unreadable.
+  EXPECT_LT(ContrastRatio(Color::white(), Color(0.85f, 0.82f, 0.75f)), 1.6f);
 }
 
 TEST_F(GraphicsTest, SpriteAnimationStepsWithItsTimeScale) {

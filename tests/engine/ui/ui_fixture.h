@@ -33,7 +33,8 @@ struct RecordingRenderer : UIRenderer {
   void DrawText(const UITextBlock& t) override {
     std::string s;
     for (auto& span : t.spans) s += span.text;
-    items.push_back({"text:" + s, t.spans.empty() ? Color() : t.spans[0].color, {}, nullptr});
+    items.push_back({"text:" + s, t.spans.empty() ? Color() : t.spans[0].color,
+                     {t.corners.begin(), t.corners.end()}, nullptr});
   }
 };
 

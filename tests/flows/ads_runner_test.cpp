@@ -1,0 +1,172 @@
+// The game executable with its ad and consent options, headless from a fresh data directory: the
+// consent popup answered through the pointer in a zone of the popup's band, and the win screen's
+// video ending each way --ads allows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<json> RunGame(const std::string& env, const std::string& args, int* code) {
+  std::string cmd = env + " " + std::string(HS_BINARY_DIR) + "/hideseek " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *code = p ? WEXITSTATUS(pclose(p)) : -1;
+  std::vector<json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(json::parse(line, nullptr, false));
+  return lines;
+}
+
+std::string FreshDir(const std::string& name, const std::string& script) {
+  const std::string dir = std::string(HS_BINARY_DIR) + "/ads_runner/" + name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/script.json") << script;
+  return dir;
+}
+
+const json* First(const std::vector<json>& lines, const std::string& type, const std::string& field,
+                  const json& value) {
+  for (auto& l : lines)
+    if (l.value("type", "") == type && l.contains(field) && l[field] == value) return &l;
+  return nullptr;
+}
+
+int Count(const std::vector<json>& lines, const std::string& type, const std::string& field, const json& value) {
+  int n = 0;
+  for (auto& l : lines) n += l.value("type", "") == type && l.contains(field) && l[field] == value;
+  return n;
+}
+
+}  // namespace
+
+TEST(ConsentRun, AnAnswerBeforeTheSdkStartsIsItsConsent) {
+  // UTC: inside the popup's band. The popup comes 0.2 s after the hub's first frame; Agree is clicked
+  // before the mediation SDK's own start, so the SDK starts 0.1 s later with the consent given.
+  std::string dir = FreshDir("agree", R"({"events":[
+      {"frame":30,"do":"click","target":"Canvas/GDPRPopup/Box/Agree"},
+      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"}]})");
+  int code = 0;
+  auto lines = RunGame("TZ=UTC0", "--headless --frames 200 --trace - --data-dir " + dir + " --script " + dir +
+                                      "/script.json", &code);
+  ASSERT_EQ(code, 0);
+  const json* answer = First(lines, "pref", "key", "gdprnew");
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ((*answer)["value"], 1);
+  EXPECT_EQ(Count(lines, "pref", "key", "gdpr"), 0) << "the popup was shown instead";
+  const json* init = First(lines, "ad", "kind", "mediation");
+  ASSERT_NE(init, nullptr);
+  EXPECT_EQ((*init)["consent"], true);
+  EXPECT_EQ((*init)["frame"].get<int>(), (*answer)["frame"].get<int>() + 6) << "0.1 s after the answer";
+  for (auto& l : lines)
+    if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
+  // The popup went 0.5 s after the answer; the menu under it takes the tap.
+  const json* start = First(lines, "analytics", "event", "level_start");
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ((*start)["frame"], 100);
+}
+
+TEST(ConsentRun, OutsideTheBandNoPopupAndTheSdkIsToldYes) {
+  std::string dir = FreshDir("outside", R"({"events":[]})");
+  int code = 0;
+  auto lines = RunGame("TZ=EST5", "--headless --frames 60 --trace - --data-dir " + dir, &code);
+  ASSERT_EQ(code, 0);
+  const json* gdpr = First(lines, "pref", "key", "gdpr");
+  ASSERT_NE(gdpr, nullptr);
+  EXPECT_EQ((*gdpr)["value"], 1);
+  const json* init = First(lines, "ad", "kind", "mediation");
+  ASSERT_NE(init, nullptr);
+  EXPECT_EQ((*init)["consent"], true);
+  EXPECT_EQ(Count(lines, "ad", "call", "init"), 1 + 0) << "the mobile-ads start comes after 1 s";
+}
+
+// Every outcome of the win screen's doubling video leaves the game playable: the level's reward is
+// paid once (doubled only when the video was watched), the game clock runs at full speed again from
+// the frame after the close, and the road goes on to the rank list (the new level index is odd).
+struct RunCase {
+  const char* ads;
+  int coins;
+  bool collect;  // the video paid nothing and left the screen: the plain collect is clicked
+};
+
+class AdsRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(AdsRun, TheWinScreensVideoLeavesTheGamePlayable) {
+  const RunCase& c = GetParam();
+  std::string script = R"({"events":[
+      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
+      {"frame":470,"do":"key","key":"Home"},
+      {"frame":620,"do":"click","target":"Canvas/gameWinUI/X2Btn"})";
+  script += c.collect ? R"(,{"frame":700,"do":"click","target":"Canvas/gameWinUI/CollectCoinBtn"}]})" : "]}";
+  std::string dir = FreshDir(c.ads, script);
+  int code = 0;
+  auto lines = RunGame("TZ=EST5", "--headless --frames 1000 --ads " + std::string(c.ads) + " --trace - --data-dir " +
+                                      dir + " --script " + dir + "/script.json", &code);
+  ASSERT_EQ(code, 0);
+  for (auto& l : lines)
+    if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
+  int coin = -1, closeFrame = -1;
+  double closeTime = 0;
+  for (auto& l : lines) {
+    if (l.value("type", "") == "pref" && l.value("key", "") == "Coin") coin = l["value"];
+    if (l.value("type", "") == "ad" && l.value("event", "") == "close" && l.value("kind", "") == "rewarded") {
+      closeFrame = l["frame"];
+      closeTime = l["time"];
+    }
+  }
+  EXPECT_EQ(coin, c.coins);
+  int videos = 0;
+  for (auto& l : lines) videos += l.value("call", "") == "show" && l.value("kind", "") == "rewarded";
+  EXPECT_EQ(videos, std::string(c.ads) == "unavailable" ? 0 : 1) << "the video once, when one is offered";
+  EXPECT_EQ(Count(lines, "ad", "event", "reward"), std::string(c.ads) == "reward" || std::string(c.ads) == "late");
+  EXPECT_NE(First(lines, "pref", "key", "playerRank"), nullptr) << "the rank list came";
+  const json& exit = lines.back();
+  ASSERT_EQ(exit.value("type", ""), "exit");
+  if (closeFrame >= 0) {
+    double ran = exit["time"].get<double>() - closeTime;
+    EXPECT_NEAR(ran, (exit["frame"].get<int>() - closeFrame) / 60.0, 1.5 / 60) << "full speed from the close on";
+  }
+  EXPECT_EQ(Count(lines, "ad", "kind", "mediation"), 1) << "the SDK started once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, AdsRun,
+                         ::testing::Values(RunCase{"reward", 200, false}, RunCase{"close", 100, false},
+                                           RunCase{"late", 100, false}, RunCase{"unavailable", 100, true},
+                                           RunCase{"fail", 100, true}),
+                         [](const ::testing::TestParamInfo<RunCase>& i) { return std::string(i.param.ads); });
+
+TEST(AdsRun, ABadOutcomeIsRefused) {
+  int code = 0;
+  RunGame("", "--headless --frames 1 --ads maybe", &code);
+  EXPECT_EQ(code, 2);
+}
+
+TEST(RemoteRun, TheRunsValuesAreFetchedActivatedAndKept) {
+  std::string dir = FreshDir("remote", R"({"events":[]})");
+  std::ofstream(dir + "/values.json") << R"({"TimeCheck": 12, "LevelNumberShowINT": 4})";
+  int code = 0;
+  auto lines = RunGame("", "--headless --frames 30 --remote " + dir + "/values.json --trace - --data-dir " + dir, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_NE(First(lines, "log", "text", "Fetch completed successfully!"), nullptr);
+  const json* activated = First(lines, "remote", "call", "activate");
+  ASSERT_NE(activated, nullptr);
+  EXPECT_EQ((*activated)["keys"], 2);
+  std::ifstream kept(dir + "/remote_config_active.json");
+  json k = json::parse(kept, nullptr, false);
+  EXPECT_EQ(k.value("TimeCheck", ""), "12");
+
+  RunGame("", "--headless --frames 1 --remote " + dir + "/missing.json --data-dir " + dir, &code);
+  EXPECT_EQ(code, 2) << "a remote file that cannot be read stops the run";
+}

@@ -1,0 +1,183 @@
+// Remote configuration's start-up over a scripted SDK (every fetch outcome, the typed reads with
+// their local defaults) and the analytics facade's events and user properties.
+#include "engine/core/clock.h"
+#include "engine/core/culture.h"
+#include "services/ads_fixture.h"
+#include "services/firebase_remote_config.h"
+
+using engine::DateTime;
+using engine::DateTimeKind;
+using engine::PlayerPrefs;
+using engine::TimeSpan;
+using namespace adtest;
+
+namespace {
+
+struct FetchCase {
+  const char* name;
+  sdk::DependencyStatus dependency;
+  sdk::TaskStatus task;
+  sdk::LastFetchStatus status;
+  sdk::FetchFailureReason reason;
+  const char* line;  // the outcome's own log line
+  bool success;      // logged as a success, "Data_Ready" = 1 and the values activated
+};
+
+class FetchOutcomes : public AdsFixture, public ::testing::WithParamInterface<FetchCase> {};
+
+TEST_P(FetchOutcomes, AreLoggedAndOnlyASuccessIsReadyAndActivated) {
+  const FetchCase& c = GetParam();
+  auto remote = sdk::RemoteConfig::DefaultInstance().UseScripted();
+  remote->delivery = sdk::Delivery::WorkerThread;
+  remote->dependency = c.dependency;
+  remote->outcome.task = c.task;
+  remote->outcome.status = c.status;
+  remote->outcome.reason = c.reason;
+  remote->outcome.values = {{"TimeCheck", 12}};
+  engine::LogCapture log;
+  engine::GameObject::Create("FireBaseRemoteConfig")->AddComponent<FireBaseRemoteConfig>();
+  for (int i = 0; i < 6; ++i) {
+    remote->JoinWorkers();
+    engine.Frame(1.0f / 60);
+  }
+  EXPECT_TRUE(log.Contains(c.line)) << c.line;
+  EXPECT_EQ(log.Contains("Fetch completed successfully!"), c.success);
+  EXPECT_EQ(PlayerPrefs::GetInt("Data_Ready", -1), c.success ? 1 : 0);
+  EXPECT_EQ(FireBaseRemoteConfig::GetLong("TimeCheck"), c.success ? 12 : 30);
+  bool available = c.dependency == sdk::DependencyStatus::Available;
+  EXPECT_EQ(remote->fetches(), available ? 1 : 0);
+}
+
+using DS = sdk::DependencyStatus;
+using TS = sdk::TaskStatus;
+using FS = sdk::LastFetchStatus;
+using FR = sdk::FetchFailureReason;
+INSTANTIATE_TEST_SUITE_P(
+    Table, FetchOutcomes,
+    ::testing::Values(
+        FetchCase{"Success", DS::Available, TS::RanToCompletion, FS::Success, FR::Invalid,
+                  "Remote data loaded and ready (last fetch time ", true},
+        FetchCase{"Throttled", DS::Available, TS::RanToCompletion, FS::Failure, FR::Throttled, "Fetch throttled until ", false},
+        FetchCase{"FailedForAnError", DS::Available, TS::RanToCompletion, FS::Failure, FR::Error,
+                  "Fetch failed for unknown reason", false},
+        FetchCase{"Pending", DS::Available, TS::RanToCompletion, FS::Pending, FR::Invalid, "Latest Fetch call still pending.",
+                  false},
+        FetchCase{"Faulted", DS::Available, TS::Faulted, FS::Failure, FR::Error, "Fetch encountered an error.", false},
+        FetchCase{"Canceled", DS::Available, TS::Canceled, FS::Failure, FR::Invalid, "Fetch canceled.", false},
+        FetchCase{"NoDependencies", DS::UnavailableMissing, TS::RanToCompletion, FS::Pending, FR::Invalid,
+                  "Could not resolve all Firebase dependencies: UnavailableMissing", false}),
+    [](const ::testing::TestParamInfo<FetchCase>& i) { return std::string(i.param.name); });
+
+TEST_F(AdsFixture, RemoteReadsFallBackToTheLocalDefaults) {
+  auto remote = sdk::RemoteConfig::DefaultInstance().UseScripted();
+  remote->delivery = sdk::Delivery::Inline;
+  remote->outcome.values = {{"TimeCheck", "not a number"}, {"LevelNumberShowINT", " 5 "}};
+  sdk::RemoteConfig::DefaultInstance().FetchAsync(TimeSpan::Zero());
+  sdk::RemoteConfig::DefaultInstance().ActivateAsync();
+  engine::LogCapture log;
+  EXPECT_EQ(FireBaseRemoteConfig::GetLong("LevelNumberShowINT"), 5);
+  EXPECT_EQ(FireBaseRemoteConfig::GetLong("TimeCheck"), 30);
+  EXPECT_TRUE(log.Contains("\"TimeCheck\" = \"not a number\" is not a whole number", engine::LogLevel::Error));
+  // The facade's start reads the threshold; the mobile-ads start goes on regardless.
+  StartService();
+  EXPECT_EQ(ads->levelNumberShowInt, 5.0f);
+  level.value = 5;
+  ads->ShowInterstitial("No_thanks");
+  EXPECT_EQ(ads->adsCooldown, 30.0f);
+  EXPECT_EQ(CountEvents("Interstitial_show"), 1) << "the show is still reported";
+  EXPECT_EQ(PlayerPrefs::GetInt("WatchAds", 0), 1);
+}
+
+// ---------------------------------------------------------------- analytics
+
+struct AnalyticsTest : AdsFixture {
+  std::shared_ptr<engine::FakeClock> clock =
+      std::make_shared<engine::FakeClock>(DateTime(2026, 5, 10, 9, 0, 0, DateTimeKind::Utc), TimeSpan::FromHours(-5));
+  std::unique_ptr<engine::ScopedClock> scoped;
+  FirebaseAnalyticsController* facade() { return FirebaseAnalyticsController::Instance(); }
+  void SetUp() override {
+    scoped = std::make_unique<engine::ScopedClock>(clock);
+    AdsFixture::SetUp();
+  }
+  void TearDown() override {
+    AdsFixture::TearDown();
+    scoped.reset();
+  }
+};
+
+TEST_F(AnalyticsTest, LevelEventsCarryTheLevelAndThePlayedTime) {
+  level.value = 0;
+  facade()->LogEventLevelStart();
+  engine.time = 142.5;
+  facade()->LogEventLevelWin(100.0f);
+  facade()->LogEventLevelLose(140.0f);
+  ASSERT_EQ(analytics->events().size(), 3u);
+  EXPECT_EQ(analytics->events()[0].name, "level_start");
+  EXPECT_EQ(analytics->events()[0].parameters, (std::vector<sdk::Parameter>{{"level", int64_t{1}}}));
+  EXPECT_EQ(analytics->events()[1].name, "level_win");
+  EXPECT_EQ(analytics->events()[1].parameters, (std::vector<sdk::Parameter>{{"level", int64_t{1}}, {"time", 42.5}}));
+  EXPECT_EQ(analytics->events()[2].parameters, (std::vector<sdk::Parameter>{{"level", int64_t{1}}, {"time", 2.5}}));
+}
+
+TEST_F(AnalyticsTest, UserPropertiesAndTheUncalledEvents) {
+  level.value = 0;
+  facade()->SetUserPropertyLevelReach();
+  facade()->SetUserPropertyTotalSpent();
+  facade()->SetUserPropertyTotalEarn();
+  facade()->EarnCoin(25, "win");
+  facade()->SpentCoin(300, "shop", "item5");
+  facade()->AdsShow(AdsSource::Rewarded);
+  facade()->AdsViewed(AdsSource::Interstitial, 7);
+  facade()->LogEventRewardVideoShow("Spin");
+  std::vector<std::pair<std::string, std::string>> props;
+  for (const auto& p : analytics->properties()) props.emplace_back(p.name, p.value);
+  EXPECT_EQ(props, (std::vector<std::pair<std::string, std::string>>{
+                       {"level_reach", "0"}, {"total_spent", "0"}, {"total_earn", "0"}}));
+  const auto& e = analytics->events();
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0].parameters, (std::vector<sdk::Parameter>{{"value", "25"}, {"position", "win"}}));
+  EXPECT_EQ(e[1].parameters, (std::vector<sdk::Parameter>{{"value", "300"}, {"position", "shop"}, {"item", "item5"}}));
+  EXPECT_EQ(e[2].name, "ads_show");
+  EXPECT_EQ(e[2].parameters, (std::vector<sdk::Parameter>{{"source", "rewarded"}}));
+  EXPECT_EQ(e[3].name, "Interstitial");
+  EXPECT_EQ(e[3].parameters, (std::vector<sdk::Parameter>{{"level", "lv7"}}));
+  EXPECT_EQ(e[4].parameters, (std::vector<sdk::Parameter>{{"level", int64_t{1}}, {"placement", "Spin"}}));
+}
+
+struct DaysCase {
+  double days;
+  const char* shown;
+};
+
+class DaysPlaying : public AnalyticsTest, public ::testing::WithParamInterface<DaysCase> {};
+
+TEST_P(DaysPlaying, CountsWholeDaysSinceTheFirstStart) {
+  // The first start is stored on the facade's first frame; a later start counts from it.
+  engine.Run(1);
+  ASSERT_TRUE(PlayerPrefs::HasKey("DateInitialized"));
+  clock->Advance(TimeSpan::FromDays(GetParam().days));
+  FirebaseAnalyticsController::SetStartDate();
+  EXPECT_EQ(FirebaseAnalyticsController::GetDaysPassed(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DaysPlaying,
+                         ::testing::Values(DaysCase{0.0, "0"}, DaysCase{0.4, "0"}, DaysCase{0.6, "1"},
+                                           DaysCase{1.5, "2"}, DaysCase{30.2, "30"}));
+
+TEST_F(AnalyticsTest, TheFirstStartIsStoredOnceAndAnUnreadableDateIsStoredAnew) {
+  engine.Run(1);
+  std::string first = PlayerPrefs::GetString("DateInitialized", "");
+  EXPECT_EQ(analytics->properties().at(0).name, "days_playing");
+  EXPECT_EQ(analytics->properties().at(0).value, "0");
+  clock->Advance(TimeSpan::FromDays(3));
+  FirebaseAnalyticsController::SetStartDate();
+  EXPECT_EQ(PlayerPrefs::GetString("DateInitialized", ""), first);
+  PlayerPrefs::SetString("DateInitialized", "31.31.31 99:99");
+  engine::LogCapture log;
+  FirebaseAnalyticsController::SetStartDate();
+  EXPECT_TRUE(log.Contains("cannot be read as a date", engine::LogLevel::Error));
+  EXPECT_NE(PlayerPrefs::GetString("DateInitialized", ""), "31.31.31 99:99");
+  EXPECT_EQ(FirebaseAnalyticsController::GetDaysPassed(), "0");
+}
+
+}  // namespace
