@@ -1,5 +1,5 @@
 // The economy screens drawn by the window front end off screen and compared with committed
-// pictures: the shop's weapon page, the stats panel on the menu and the role choice.
+// pictures: the shop's weapon page, the stats panel on the menu, the spin wheel and the role choice.
 // Regenerate after an intended change of the look with HS_UPDATE_GOLDEN=1 (then look at them).
 #include <gtest/gtest.h>
 
@@ -109,6 +109,15 @@ TEST_F(EconomyGolden, RoleChoice) {
     testing_support::TapUI(engine, UIManager::Ins->mainMenuPanel->taptoPlay->gameObject());
     engine.Frame(kDt);
     testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_role_choice.png");
+  });
+}
+
+TEST_F(EconomyGolden, SpinWheel) {
+  Scene({{"Level", 2}, {"Coin", 1200}}, [&](Engine& engine) {
+    testing_support::TapUI(engine, UIManager::Ins->mainMenuPanel->spinButton->gameObject());
+    engine.RunSeconds(0.5f, kDt);
+    // The prize labels are drawn turned with their pieces.
+    testing_support::ExpectGolden(window->ReadPixels(), kWidth, kHeight, "economy_wheel.png", 2);
   });
 }
 
