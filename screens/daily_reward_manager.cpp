@@ -37,20 +37,25 @@ bool DailyRewardManager::Decode(const std::string& text, DateTime& out) {
   return true;
 }
 
-DateTime DailyRewardManager::GetNextRewardTime() const {
+DateTime DailyRewardManager::GetNextRewardTime() const { return NextRewardTimeOr(DateTime::Now()); }
+
+DateTime DailyRewardManager::NextRewardTimeOr(DateTime now) const {
   const std::string text = PlayerPrefs::GetString(NextRewardTimePPK, "");
-  if (text.empty()) return DateTime::Now();
+  if (text.empty()) return now;
   DateTime next;
   if (!Decode(text, next)) {
     // Only this timer writes the key; a text it cannot read counts as no time stored.
     engine::AppLog::Errorf("DailyRewardManager: \"{}\" holds \"{}\", which is no date; a free spin is due", NextRewardTimePPK,
                   text);
-    return DateTime::Now();
+    return now;
   }
   return next;
 }
 
-TimeSpan DailyRewardManager::TimeUntilNextReward() const { return GetNextRewardTime() - DateTime::Now(); }
+TimeSpan DailyRewardManager::TimeUntilNextReward() const {
+  const DateTime now = DateTime::Now();
+  return NextRewardTimeOr(now) - now;
+}
 
 bool DailyRewardManager::CanRewardNow() const { return TimeUntilNextReward() <= TimeSpan::Zero(); }
 

@@ -38,6 +38,13 @@ class DailyRewardManager : public engine::Behaviour {
   int GetRandomReward() const;
   engine::DateTime GetNextRewardTime() const;
 
+ private:
+  // The stored instant, or `now` when nothing usable is stored: one reading of the clock serves a
+  // whole comparison, so "nothing stored" is exactly due however the clock ticks in between.
+  engine::DateTime NextRewardTimeOr(engine::DateTime now) const;
+
+ public:
+
   // The stored text for an instant (a negative decimal number for every date after year 1).
   static std::string Encode(engine::DateTime time);
   // Reads the stored text; false for a text that is not a whole 64-bit number or names no date.

@@ -147,6 +147,13 @@ void UIManager::CounterCoinText(int amount, std::function<void()> completeCounte
 void UIManager::StartCount(int amount, std::function<void()> completeCounter) {
   // A replaced count keeps the coins it stored and never runs its completion.
   if (CountingRoutine) StopCoroutine(CountingRoutine);
+  if (!gameObject()->activeInHierarchy()) {
+    // A hidden hub runs no routine (the scene is closing, say mid-turn of the wheel): the coins are
+    // stored at once rather than lost with the count-up that would have stored them.
+    PlayerPrefs::SetInt("Coin", ClampedSum(PlayerPrefs::GetInt("Coin", 0), amount));
+    if (coinText) coinText->text = HelperFunc::ConvertValue(PlayerPrefs::GetInt("Coin", 0));
+    return;
+  }
   CountingRoutine = StartCoroutine(CountText(amount, std::move(completeCounter)));
 }
 

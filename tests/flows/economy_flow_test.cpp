@@ -599,6 +599,23 @@ TEST_F(EconomyFlow, ClosingTheWheelMidTurnPaysThePrizeAndUnlocksIt) {
   EXPECT_TRUE(w->free->interactable);
 }
 
+// Quitting the game in the middle of a turn pays the prize too: the hub is hidden by then, so its
+// coins are stored at once instead of by the count-up.
+TEST_F(EconomyFlow, QuittingMidTurnStoresTheCoinPrize) {
+  Launch({{"Level", 1}, {"isCheat", 1}});
+  Click(menu()->spinButton.get());
+  Spin* w = wheel();
+  Click(w->ads.get());
+  Seconds(1.0f);
+  ASSERT_TRUE(w->isRotate);
+  const SpinItem prize = w->piceData->ItemList[static_cast<size_t>(w->indexGiftRandom - 1)];
+  LogCapture log;
+  engine.reset();
+  if (prize.type == TypeReward::coin) EXPECT_EQ(Coins(), prize.NumberReward);
+  else EXPECT_EQ(PlayerPrefs::GetInt("item" + std::to_string(prize.Id)), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(EconomyFlow, AWeaponPrizeIsGivenOnceThenPaysItsCoins) {
   // The payment of the saber, a prize of the second weapon list, as the wheel asks for it.
   Launch({{"Level", 1}, {"isCheat", 1}});

@@ -40,6 +40,25 @@ struct FreeSpinTimer : ::testing::Test {
   std::string Stored() const { return PlayerPrefs::GetString(DailyRewardManager::NextRewardTimePPK, ""); }
 };
 
+// A real clock moves between two readings: with nothing stored a free spin is still due, every time.
+TEST(FreeSpinTimerOnAMovingClock, NothingStoredIsDueHoweverTheClockTicks) {
+  struct Ticking : Clock {
+    mutable DateTime now{2026, 3, 20, 9, 30, 0, DateTimeKind::Utc};
+    DateTime UtcNow() const override { return now = now + TimeSpan::FromTicks(1); }
+    TimeSpan LocalUtcOffset(DateTime) const override { return TimeSpan(1, 0, 0); }
+  };
+  ScopedClock scoped{std::make_shared<Ticking>()};
+  Engine engine;
+  Debug::SetConsoleEnabled(false);
+  PlayerPrefs::DeleteAll();
+  DailyRewardManager::Instance = nullptr;
+  auto* timer = GameObject::Create("DailyRewardManager")->AddComponent<DailyRewardManager>();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(timer->CanRewardNow());
+  EXPECT_EQ(timer->TimeUntilNextReward(), TimeSpan::Zero());
+  DailyRewardManager::Instance = nullptr;
+  Debug::SetConsoleEnabled(true);
+}
+
 TEST_F(FreeSpinTimer, FirstRunAllowsASpinAndAResetWaitsSixHours) {
   EXPECT_TRUE(timer->CanRewardNow());
   EXPECT_EQ(timer->TimeUntilNextReward(), TimeSpan::Zero());
