@@ -1,6 +1,9 @@
-// Frame time of the window front end on the software renderer (offscreen, llvmpipe): a map of
-// 300 boxes, 50 view cones rebuilt every frame and a full HUD, at 1080x1920.
+// Frame time of the window front end on the software renderer (offscreen, llvmpipe) at 1080x1920:
+// a map of 300 boxes, 50 view cones rebuilt every frame and a full HUD (ms_per_frame), and the
+// game's own scene in play (ms_per_game_frame); each also split by phase of the drawing from the
+// engine's frame profile, with the draw calls and mesh uploads of the last frame.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +12,14 @@
 #include "engine/art/sprite_art.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/net/http.h"
+#include "engine/prefs/prefs.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/mesh_filter.h"
@@ -20,12 +29,25 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "gameplay/character.h"
+#include "gameplay/destroyable_object_script.h"
+#include "gameplay/game_controller1.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/master_level.h"
+#include "scenes/game_scene.h"
+#include "screens/game_play_ui.h"
+#include "screens/main_menu_panel.h"
+#include "screens/ui_manager.h"
+#include "sdk/mediation/mediation.h"
+#include "sdk/mobileads/mobile_ads.h"
+#include "sdk/remoteconfig/remote_config.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr int kRays = 61;
+constexpr float kDt = 1.0f / 60.0f;
 
 // A cone's fan for this frame: rays over 90 degrees, some cut short by obstacles.
 void BuildFan(Mesh& mesh, float radius, float phase) {
@@ -118,7 +140,7 @@ void BuildHud() {
         "Find everyone before the time runs out! <b>Tap</b> to move, <i>hold</i> to run.", 44);
 }
 
-void BM_RenderFrame(benchmark::State& state) {
+std::unique_ptr<Window> OpenOffscreen(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions wo;
   wo.width = 1080;
@@ -126,15 +148,14 @@ void BM_RenderFrame(benchmark::State& state) {
   wo.hidden = true;
   wo.audio = false;
   wo.vsync = false;
-  Engine e;
   std::string why;
   std::unique_ptr<Window> window = Window::Open(wo, &why);
-  if (!window) {
-    state.SkipWithError(("no offscreen OpenGL 3.3 context: " + why).c_str());
-    return;
-  }
-  window->Attach(e);
+  if (!window) state.SkipWithError(("no offscreen OpenGL 3.3 context: " + why).c_str());
+  return window;
+}
 
+// The map, its cones and the HUD; returns the cones' meshes, rebuilt by each frame.
+std::vector<std::shared_ptr<Mesh>> BuildMap() {
   GameObject* cam = GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
   cam->AddComponent<Camera>();
@@ -173,7 +194,47 @@ void BM_RenderFrame(benchmark::State& state) {
     fans.push_back(mesh);
   }
   BuildHud();
+  return fans;
+}
 
+double MillisPerFrame(const FrameProfile& profile, FrameArea area) { return profile.MicrosPerFrame(area) * 1e-3; }
+
+// The drawing's parts of the profiled frames: ms_culling, ms_ui_batching (the canvases into the
+// draw list and its batches merged), ms_uploads, ms_drawing (the draw calls and the GPU's finish)
+// and ms_rest (the rest of the engine's frame: behaviours, layout, physics, ...).
+void PhaseCounters(benchmark::State& state, const FrameProfile& profile) {
+  state.counters["ms_culling"] = MillisPerFrame(profile, FrameArea::Culling);
+  state.counters["ms_ui_batching"] = MillisPerFrame(profile, FrameArea::UiBatching);
+  state.counters["ms_uploads"] = MillisPerFrame(profile, FrameArea::Uploads);
+  state.counters["ms_drawing"] = MillisPerFrame(profile, FrameArea::Drawing);
+  double rest = 0;
+  for (FrameArea a : {FrameArea::Behaviours, FrameArea::Routines, FrameArea::Physics, FrameArea::Navigation,
+                      FrameArea::Animation, FrameArea::Tweens, FrameArea::UI, FrameArea::Other})
+    rest += MillisPerFrame(profile, a);
+  state.counters["ms_rest"] = rest;
+}
+
+// CPU seconds of every thread of the process so far (the software renderer's workers included).
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+void DrawCounters(benchmark::State& state, Window& window) {
+  state.counters["draw_calls"] = window.renderer().stats().drawCalls;
+  state.counters["mesh_uploads"] = window.renderer().stats().meshUploads;
+}
+
+// The map's frame as the window front end runs it, unprofiled (ms_per_frame), or with the
+// engine's frame profile split by phase (`profiled`: the GPU is waited for inside the frame).
+void RenderMap(benchmark::State& state, bool profiled) {
+  Engine e;
+  std::unique_ptr<Window> window = OpenOffscreen(state);
+  if (!window) return;
+  window->Attach(e);
+  std::vector<std::shared_ptr<Mesh>> fans = BuildMap();
   int frame = 0;
   auto step = [&] {
     for (size_t i = 0; i < fans.size(); ++i) BuildFan(*fans[i], 6.0f, frame * 0.05f + static_cast<float>(i));
@@ -183,13 +244,109 @@ void BM_RenderFrame(benchmark::State& state) {
     ++frame;
   };
   for (int i = 0; i < 3; ++i) step();  // programs, uploads and glyphs made before timing
+  FrameProfile profile;
+  if (profiled) e.SetProfile(&profile);
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) step();
-  state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["draw_calls"] = window->renderer().stats().drawCalls;
-  if (const char* out = std::getenv("HS_BENCH_SCREENSHOT")) window->SaveScreenshot(out);
+  state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds() - cpu0) * 1e3 / static_cast<double>(state.iterations());
+  e.SetProfile(nullptr);
+  if (profiled) {
+    PhaseCounters(state, profile);
+  } else {
+    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  }
+  DrawCounters(state, *window);
+  if (const char* out = std::getenv(profiled ? "HS_BENCH_SCREENSHOT_PROFILED" : "HS_BENCH_SCREENSHOT"))
+    window->SaveScreenshot(out);
+  window->Detach();
 }
+
+void BM_RenderFrame(benchmark::State& state) { RenderMap(state, false); }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderFrameByPhase(benchmark::State& state) { RenderMap(state, true); }
+BENCHMARK(BM_RenderFrameByPhase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's own scene in play, drawn: "GameScene" on the busiest level (five babies, both
+// parents), the babies' props at their spots, the 3-2-1 over, the player running round a circle
+// while the parents chase it, the HUD up. The vendor SDKs are scripted as a headless run has them
+// (no ad offered) and the network is off, so no placeholder covers the frame.
+void RenderGame(benchmark::State& state, bool profiled) {
+  Debug::SetConsoleEnabled(false);  // the props report their pools at error level
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetInt("Level", 30);
+  HttpClient::SetOffline(true);
+  sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
+  auto appOpen = sdk::MobileAds::UseScripted();
+  appOpen->delivery = sdk::Delivery::Queued;
+  appOpen->loadsSucceed = false;
+  sdk::RemoteConfig::DefaultInstance().UseScripted()->delivery = sdk::Delivery::Queued;
+  {
+    Engine e;
+    std::unique_ptr<Window> window = OpenOffscreen(state);
+    if (window) {
+      window->Attach(e);
+      Random::InitState(1);
+      RegisterGameScene();
+      e.LoadSceneNow("GameScene");
+      e.Run(3, kDt);
+      MasterLevel::Ins->currentLevelManager->HideGroup->SetActive(true);
+      e.Frame(kDt);
+      for (auto& prop : MasterLevel::Ins->targetList) {
+        prop->BabyHide->SetActive(false);
+        prop->part->SetActive(true);
+        prop->transform()->SetPosition(prop->HidePos);
+      }
+      UIManager::Ins->mainMenuPanel->_SetActive(false);  // as the tap to play hides it
+      UIManager::Ins->gameplayPanel->_SetActive(true);
+      GameController1::Ins->DoneSelectRole();
+      e.RunSeconds(3.1f, kDt);
+      GameController1::Ins->charactor->_isBox = true;  // hidden in the carton: the chase never ends
+      InputFeed::PointerDown(0, {540, 600});
+      e.Frame(kDt);
+      e.RunSeconds(2.0f, kDt);  // the parents released and on the chase
+      int frame = 0;
+      auto step = [&] {
+        const float a = static_cast<float>(++frame) * 0.02f;
+        InputFeed::PointerMove(0, {540 + 120 * std::cos(a), 600 + 120 * std::sin(a)});
+        e.Frame(kDt);
+        window->renderer().Finish();
+        window->Present();
+      };
+      for (int i = 0; i < 3; ++i) step();  // the frames drawn so far finished, the programs made
+      FrameProfile profile;
+      if (profiled) e.SetProfile(&profile);
+      const double cpu0 = ProcessCpuSeconds();
+      for (auto _ : state) step();
+      state.counters["cpu_ms_all_threads"] =
+          (ProcessCpuSeconds() - cpu0) * 1e3 / static_cast<double>(state.iterations());
+      e.SetProfile(nullptr);
+      if (profiled) {
+        PhaseCounters(state, profile);
+      } else {
+        state.counters["ms_per_game_frame"] = benchmark::Counter(
+            static_cast<double>(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      }
+      DrawCounters(state, *window);
+      if (const char* out = std::getenv(profiled ? "HS_BENCH_GAME_SCREENSHOT_PROFILED" : "HS_BENCH_GAME_SCREENSHOT"))
+        window->SaveScreenshot(out);
+      window->Detach();
+    }
+  }
+  sdk::Mediation::Reset();
+  sdk::MobileAds::Reset();
+  sdk::RemoteConfig::DefaultInstance().Reset();
+  HttpClient::SetOffline(false);
+  PlayerPrefs::DeleteAll();
+  Debug::SetConsoleEnabled(true);
+}
+
+void BM_GameFrame(benchmark::State& state) { RenderGame(state, false); }
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GameFrameByPhase(benchmark::State& state) { RenderGame(state, true); }
+BENCHMARK(BM_GameFrameByPhase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -62,6 +62,10 @@ const char* FrameProfile::Name(FrameArea area) {
     case FrameArea::Animation: return "animation";
     case FrameArea::Tweens: return "tweens";
     case FrameArea::UI: return "ui";
+    case FrameArea::Culling: return "culling";
+    case FrameArea::UiBatching: return "ui_batching";
+    case FrameArea::Uploads: return "uploads";
+    case FrameArea::Drawing: return "drawing";
     case FrameArea::Other: case FrameArea::Count: break;
   }
   return "other";

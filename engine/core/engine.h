@@ -145,6 +145,11 @@ class Engine {
   // Frames add their time by area to `profile` while it is set (nullptr: no timing at all).
   void SetProfile(FrameProfile* profile);
   FrameProfile* profile() const { return profile_; }
+  // Adds the time since the last charge to `area` when profiling; a system whose one hook does
+  // the work of several areas charges each part as it ends (the hook's own area gets the rest).
+  void Charge(FrameArea area) {
+    if (profile_) ChargeNow(area);
+  }
 
   size_t routineCount() const { return routines_.size(); }
   size_t behaviourCount() const { return updateList_.size(); }
@@ -182,10 +187,6 @@ class Engine {
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<Ref<Object>> destroyQueue_;
 
-  // Adds the time since the last charge to `area` when profiling.
-  void Charge(FrameArea area) {
-    if (profile_) ChargeNow(area);
-  }
   void ChargeNow(FrameArea area);
   FrameProfile* profile_ = nullptr;
   double profileMark_ = 0;

@@ -11,8 +11,13 @@ enum class FrameArea {
   Navigation,  // the crowd and its agents
   Animation,   // animators and timelines
   Tweens,
-  UI,          // events, layout, batching of the canvases
-  Other,       // input, dispatcher, audio, cameras, drawing, destroys, scene loads
+  UI,          // events and layout of the canvases
+  // The window front end's drawing (headless runs have none of these):
+  Culling,     // what the view sees, in drawing order
+  UiBatching,  // the canvases turned into the 2-D draw list and its batches merged
+  Uploads,     // meshes, textures and the UI's vertices copied to the GPU
+  Drawing,     // draw calls, and the GPU finishing the frame while a profile waits for it
+  Other,       // input, dispatcher, audio, cameras, destroys, scene loads
   Count
 };
 

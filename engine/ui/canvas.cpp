@@ -111,7 +111,7 @@ bool CanvasGroup::BlocksRaycastsAt(const Transform* t) {
 // ---------------------------------------------------------------- UISystem
 
 UISystem::UISystem() : renderer_(std::make_shared<NullUIRenderer>()) {
-  Engine::Current().AddHook(Phase::Render, [this] { Draw(); }, 100, FrameArea::UI);
+  Engine::Current().AddHook(Phase::Render, [this] { Draw(); }, 100, FrameArea::UiBatching);
 }
 
 void UISystem::Register(Canvas* c) {
@@ -201,6 +201,7 @@ GameObject* UISystem::Raycast(Vector2 p) {
 void UISystem::Draw() {
   if (!renderer_->drawsAnything()) return;
   UpdateLayout();
+  Engine::Current().Charge(FrameArea::UI);  // the layout; the rest of the hook is batching
   renderer_->BeginFrame(Screen::width(), Screen::height());
   for (Canvas* c : RootCanvases()) DrawNode(*renderer_, c->rectTransform(), Rect{}, 1.0f, c->scaleFactor());
   renderer_->EndFrame();

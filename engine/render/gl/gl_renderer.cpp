@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/render/debug_draw.h"
@@ -312,6 +313,12 @@ unsigned GlRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {
   return g.id;
 }
 
+void GlRenderer::UploadTextures(const Program& p, const Material& m) {
+  for (const auto& [name, u] : p.uniforms)
+    if (u.type == GL_SAMPLER_2D && name.rfind("hs_", 0) != 0)
+      if (std::shared_ptr<Texture> t = m.GetTexture(name)) TextureFor(t);
+}
+
 void GlRenderer::ApplyMaterial(Program& p, const Material& m) {
   const bool resend = p.lastMaterial != &m || p.lastMaterialVersion != m.version();
   int unit = 0;
@@ -352,21 +359,38 @@ void GlRenderer::ApplyMaterial(Program& p, const Material& m) {
 
 void GlRenderer::RenderFrame(const RenderWorld& world, int width, int height, const UiDrawList* ui) {
   stats_ = {};
+  // Timing only when the engine keeps a profile: then the GPU is waited for at the end, so that
+  // the drawing's share is what the frame really cost.
+  profiled_ = Engine::HasCurrent() && Engine::Current().profile() ? &Engine::Current() : nullptr;
+  Charge(FrameArea::Other);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   const RenderView view = world.ResolveView(width, height);
   glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
   glClear((view.clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
+  Charge(FrameArea::Drawing);
   if (ok_) {
     DrawScene(view, world);
     if (DebugDraw::enabled()) DrawDebugLines(view);
+    Charge(FrameArea::Drawing);
     if (ui) DrawUi(*ui, width, height);
     UiDrawList painted;
     world.PaintUi(painted, width, height);
+    Charge(FrameArea::UiBatching);
     DrawUi(painted, width, height);
   }
   Prune();
+  Charge(FrameArea::Uploads);
+  if (profiled_) {
+    glFinish();
+    Charge(FrameArea::Drawing);
+  }
+  profiled_ = nullptr;
+}
+
+void GlRenderer::Charge(FrameArea area) const {
+  if (profiled_) profiled_->Charge(area);
 }
 
 void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
@@ -378,6 +402,8 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
     int queue;
     float depth;   // distance along the view, for sorting see-through things back to front
     size_t order;  // list order, so that ties draw the same way every run
+    Program* program = nullptr;
+    GpuMesh* gpu = nullptr;
   };
   std::vector<Item> items;
   const auto& list = world.renderers();
@@ -393,7 +419,7 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
     const Vector4 eye = view.view * Vector4(centre.x, centre.y, centre.z, 1);
     for (const auto& m : r->sharedMaterials()) {
       const int queue = m ? m->renderQueue() : RenderQueue::Geometry;
-      items.push_back({r, mesh, m, model, queue, -eye.z, i});
+      items.push_back({r, mesh, m, model, queue, -eye.z, i, nullptr, nullptr});
     }
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -406,6 +432,16 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
     }
     return a.order < b.order;
   });
+  Charge(FrameArea::Culling);
+
+  // Programs, meshes and textures current before the first draw.
+  for (Item& it : items) {
+    it.program = it.material ? ProgramFor(*it.material) : error_.get();
+    if (!it.program || !it.program->id) continue;
+    it.gpu = MeshFor(it.mesh);
+    if (it.material) UploadTextures(*it.program, *it.material);
+  }
+  Charge(FrameArea::Uploads);
 
   const Matrix4x4 vp = view.projection * view.view;
   const LightingSettings& light = world.lighting;
@@ -433,9 +469,9 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
       glDepthMask(GL_TRUE);
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    Program* p = it.material ? ProgramFor(*it.material) : error_.get();
+    Program* p = it.program;
     if (!p || !p->id) continue;
-    GpuMesh* g = MeshFor(it.mesh);
+    GpuMesh* g = it.gpu;
     if (!g || g->indexCount == 0) continue;
     if (p != current) {
       glUseProgram(p->id);
@@ -508,10 +544,13 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  Charge(FrameArea::Drawing);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)),
                list.vertices().data(), GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices().size() * sizeof(uint32_t)),
                list.indices().data(), GL_STREAM_DRAW);
+  for (const UiBatch& b : list.batches()) TextureFor(b.texture);
+  Charge(FrameArea::Uploads);
   for (const UiBatch& b : list.batches()) {
     if (b.indexCount == 0) continue;
     if (b.clipped) {
@@ -532,6 +571,7 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
+  Charge(FrameArea::Drawing);
 }
 
 void GlRenderer::Finish() const { glFinish(); }

@@ -8,12 +8,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/frame_profile.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_view.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/render/ui_draw.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace engine::gl {
 
@@ -35,7 +40,9 @@ class GlRenderer {
   bool ok() const { return ok_; }
 
   // The whole frame into the current framebuffer of width x height pixels: the scene, debug
-  // lines in the debug view, `ui` (the UI tree's list), then the world's painters.
+  // lines in the debug view, `ui` (the UI tree's list), then the world's painters. While the
+  // current engine keeps a profile, the frame's parts are charged to its culling, UI batching,
+  // uploads and drawing areas, and the GPU is waited for at the end (drawing).
   void RenderFrame(const RenderWorld& world, int width, int height, const UiDrawList* ui = nullptr);
   void DrawScene(const RenderView& view, const RenderWorld& world);
   void DrawDebugLines(const RenderView& view);
@@ -80,11 +87,15 @@ class GlRenderer {
   void ReadUniforms(Program& p);
   GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
   unsigned TextureFor(const std::shared_ptr<Texture>& texture);
+  void UploadTextures(const Program& p, const Material& m);
   void ApplyMaterial(Program& p, const Material& m);
+  // Charges the time since the last charge to `area` of the profiling engine's profile, if any.
+  void Charge(FrameArea area) const;
   void Prune();
 
   bool ok_ = false;
   FrameStats stats_;
+  Engine* profiled_ = nullptr;  // the engine whose profile this frame is charged to
   std::unordered_map<std::string, std::unique_ptr<Program>> programs_;  // by shader, variant
   std::unordered_map<const Shader*, std::string> lastKey_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
