@@ -2,7 +2,7 @@
 // frame, which fills the pools and builds the map, the babies, the parents and the side props), one
 // frame of the lobby that follows, one frame of play (the player running, both parents chasing it,
 // every prop on the map) split by area of the frame loop, one frame of the win screen while its
-// coins burst, how many simulated seconds of play a wall-clock second runs headless, and for the
+// coins burst and of the item shop while its cards pop in, how many simulated seconds of play a wall-clock second runs headless, and for the
 // game executable the time from its start to the menu's first frame and the peak memory of a
 // whole level played from a script.
 #include <benchmark/benchmark.h>
@@ -32,6 +32,8 @@
 #include "scenes/game_scene.h"
 #include "screens/game_play_ui.h"
 #include "screens/game_win_panel.h"
+#include "screens/main_menu_panel.h"
+#include "screens/skin_panel.h"
 #include "screens/ui_manager.h"
 
 using namespace engine;
@@ -178,6 +180,36 @@ static void BM_WinFrame(benchmark::State& state) {
   AreaCounters(state, profile);
 }
 BENCHMARK(BM_WinFrame)->Unit(benchmark::kMicrosecond);
+
+// The item shop over the lobby, its cards popping in again every 1.5 s as a tab is chosen (the
+// tabs in turn), with the preview model beside them.
+static void BM_ShopFrame(benchmark::State& state) {
+  Prepare();
+  Engine e;
+  RegisterGameScene();
+  e.LoadSceneNow("GameScene");
+  e.Run(30, kDt);
+  UIManager::Ins->mainMenuPanel->skinButton->onClick.Invoke();
+  e.RunSeconds(1.0f, kDt);
+  SkinPanelManager* shop = UIManager::Ins->skinPanelManager.get();
+  auto* tabs = shop ? shop->GetComponentInChildren<TabGroup>() : nullptr;
+  if (!shop || !shop->gameObject()->activeInHierarchy() || !tabs || tabs->tabBtn.empty()) {
+    state.SkipWithError("the shop did not open");
+    return;
+  }
+  FrameProfile profile;
+  e.SetProfile(&profile);
+  int frame = 0;
+  for (auto _ : state) {
+    if (++frame % 90 == 0) tabs->OnTabSelect(tabs->tabBtn[static_cast<size_t>(frame / 90) % tabs->tabBtn.size()].get());
+    e.Frame(kDt);
+  }
+  e.SetProfile(nullptr);
+  state.counters["us_per_menu_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  AreaCounters(state, profile);
+}
+BENCHMARK(BM_ShopFrame)->Unit(benchmark::kMicrosecond);
 
 // Ten simulated seconds of play per iteration, as fast as the machine goes.
 static void BM_SimSpeed(benchmark::State& state) {

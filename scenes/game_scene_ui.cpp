@@ -26,6 +26,7 @@
 #include "gameplay/hide_spots.h"
 #include "screens/boss_fight_panel.h"
 #include "screens/choose_role_panel.h"
+#include "scenes/economy_ui/economy_ui.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "scenes/reward_screens_ui.h"
@@ -177,15 +178,8 @@ MainMenuPanel* BuildMenu(Transform* canvas, UIManager* hub) {
   Outlined(Label("Caption", mm->skinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SKINS"));
   mm->settingButton = MakeButton("settingButton", menu, {0, 1}, {130, 130}, {100, -90}, Color::white(), "", 56,
                                  "ui_settings");
-  mm->StatPanel = At("StatPanel", group, {0.5f, 0}, {900, 160}, {0, 560})->gameObject();
+  mm->StatPanel = At("StatPanel", group, {0.5f, 0}, {920, 180}, {0, 570})->gameObject();
   mm->SkinCharctorClone = At("SkinCharctorClone", canvas, {0.5f, 0.5f}, {400, 600}, {}, false)->gameObject();
-
-  // The role choice: its offers come later; its skip button starts the level.
-  RectTransform* roleRoot = nullptr;
-  RectTransform* roleBox = Dialog("chooseRole", canvas, {900, 700}, "CHOOSE A ROLE", &roleRoot);
-  auto* role = roleRoot->gameObject()->AddComponent<ChooseRolePanel>();
-  role->Nothank = MakeButton("Nothank", roleBox, {0.5f, 0}, {520, 150}, {0, 140}, kPlay, "PLAY");
-  mm->chooseRole = roleRoot->gameObject();
 
   // The rate prompt: five stars set the count, the confirm button sends the player on.
   RectTransform* rateBox = Dialog("RateUsPanel", menu, {900, 700}, "ENJOYING THE GAME?", &banner);
@@ -204,28 +198,8 @@ MainMenuPanel* BuildMenu(Transform* canvas, UIManager* hub) {
     if (rate) rate->SetActive(false);
   });
 
-  // The spin wheel and the skin shop are not built yet: their screens only close again.
-  Ref<MainMenuPanel> menuRef = mm;
-  auto back = [menuRef](Ref<GameObject> screen) {
-    return [menuRef, screen] {
-      if (screen) screen->SetActive(false);
-      if (!menuRef) return;
-      if (menuRef->mainMenuPanel) menuRef->mainMenuPanel->SetActive(true);
-      if (menuRef->settingButton) menuRef->settingButton->gameObject()->SetActive(true);
-      if (menuRef->SkinCharctorClone) menuRef->SkinCharctorClone->SetActive(false);
-    };
-  };
-  RectTransform* spinRoot = nullptr;
-  RectTransform* spinBox = Dialog("luckySpinUI", canvas, {900, 900}, "LUCKY SPIN", &spinRoot);
-  MakeButton("Back", spinBox, {0.5f, 0}, {420, 130}, {0, 120}, kBlue, "BACK")
-      ->onClick.AddListener(back(spinRoot->gameObject()));
-  mm->luckySpinUI = spinRoot->gameObject();
-  hub->spin = spinRoot->gameObject();
-  RectTransform* shopRoot = nullptr;
-  RectTransform* shopBox = Dialog("skinPanelManager", canvas, {900, 900}, "SKINS", &shopRoot);
-  MakeButton("Back", shopBox, {0.5f, 0}, {420, 130}, {0, 120}, kBlue, "BACK")
-      ->onClick.AddListener(back(shopRoot->gameObject()));
-  hub->skinPanelManager = shopRoot->gameObject()->AddComponent<SkinPanelManager>();
+  BuildSpinWheel(canvas, hub, mm);
+  BuildShop(canvas, hub, mm);
   return mm;
 }
 
@@ -349,6 +323,7 @@ BossFightPanel* BuildBossOffer(Transform* canvas) {
 
 UIManager* BuildGameSceneUi() {
   RegisterSprites();
+  BuildFreeSpinTimer();
   GameObject* canvasObject = GameObject::CreateWith(std::make_unique<RectTransform>(), "Canvas");
   canvasObject->AddComponent<Canvas>();
   Transform* canvas = canvasObject->transform();
@@ -357,6 +332,8 @@ UIManager* BuildGameSceneUi() {
   MainMenuPanel* mm = BuildMenu(canvas, hub);
   hub->mainMenuPanel = mm;
   hub->gameplayPanel = BuildHud(canvas, static_cast<RectTransform*>(mm->transform()), hub);
+  // Over the HUD, which the tap to play shows under it.
+  BuildRoleChoice(canvas, hub, mm);
 
   RectTransform* coins = At("CoinBar", canvas, {1, 1}, {330, 100}, {-200, -90});
   Fill(coins, Color(0.08f, 0.1f, 0.16f, 0.7f));
@@ -369,8 +346,7 @@ UIManager* BuildGameSceneUi() {
   BuildWinScreen(canvas, hub);
   BuildRankList(canvas, hub);
   BuildGameOverScreen(canvas, hub);
-  hub->statsPanel = At("statsPanel", canvas, {0.5f, 0}, {900, 160}, {0, 560}, false)->gameObject()
-                        ->AddComponent<StatsPlayer>();
+  BuildStats(hub, mm);
   // Over the end screens, whose rewards burst from them too.
   RectTransform* coinPoolRect = Panel("coinPool", canvas, false);
   auto* coinPool = coinPoolRect->gameObject()->AddComponent<CoinPool>();

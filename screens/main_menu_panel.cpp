@@ -14,6 +14,7 @@
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "screens/choose_role_panel.h"
+#include "screens/skin_panel.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_on_enable.h"
 #include "screens/ui_manager.h"

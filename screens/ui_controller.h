@@ -3,6 +3,8 @@
 #include "engine/core/component.h"
 #include "engine/core/gameobject.h"
 
+#include <string>
+
 class UIController : public engine::Behaviour {
   HS_COMPONENT(UIController, engine::Behaviour)
 
@@ -12,7 +14,12 @@ class UIController : public engine::Behaviour {
   void _SetActive(bool _isOn) { gameObject()->SetActive(_isOn); }
 };
 
-// The upgrades panel, shown from the second level on.
+// The upgrades panel, shown from the second level on: one effect object per stat.
 class StatsPlayer : public UIController {
   HS_COMPONENT(StatsPlayer, UIController)
+
+ public:
+  engine::Ref<engine::GameObject> eff[3];  // "MoveSpeed", "Size", "AttackSpeed"
+  // Shows the effect of that stat; another name does nothing (upgarde_status_of_player.cpp).
+  void EffUpdate(const std::string& statName);
 };

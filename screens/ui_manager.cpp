@@ -33,6 +33,7 @@
 #include "screens/helper_func.h"
 #include "screens/main_menu_panel.h"
 #include "screens/setting_panel.h"
+#include "screens/skin_panel.h"
 #include "screens/ui_controller.h"
 #include "services/gdpr_popup.h"
 #include "services/ironsource_ads_controller.h"
@@ -146,6 +147,13 @@ void UIManager::CounterCoinText(int amount, std::function<void()> completeCounte
 void UIManager::StartCount(int amount, std::function<void()> completeCounter) {
   // A replaced count keeps the coins it stored and never runs its completion.
   if (CountingRoutine) StopCoroutine(CountingRoutine);
+  if (!gameObject()->activeInHierarchy()) {
+    // A hidden hub runs no routine (the scene is closing, say mid-turn of the wheel): the coins are
+    // stored at once rather than lost with the count-up that would have stored them.
+    PlayerPrefs::SetInt("Coin", ClampedSum(PlayerPrefs::GetInt("Coin", 0), amount));
+    if (coinText) coinText->text = HelperFunc::ConvertValue(PlayerPrefs::GetInt("Coin", 0));
+    return;
+  }
   CountingRoutine = StartCoroutine(CountText(amount, std::move(completeCounter)));
 }
 

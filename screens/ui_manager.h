@@ -3,6 +3,7 @@
 // gameplay reaches it through the port it implements (gameplay/ui_port.h).
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -12,6 +13,7 @@
 
 #include "engine/core/templates.h"
 #include "engine/ui/selectable.h"
+#include "gameplay/data/game_data.h"
 #include "gameplay/ui_port.h"
 
 namespace engine {
@@ -27,7 +29,12 @@ class RankController;
 class MainMenuPanel;
 class StatsPlayer;
 class GamePlayUI;
+class Spin;
+class UpgardeStatusOfPlayer;
 class BossFightPanel;
+namespace engine {
+class Image;
+}  // namespace engine
 
 // The flying coin images of the coin burst, made once on creation.
 class CoinPool : public engine::Behaviour {
@@ -57,7 +64,7 @@ class UIManager : public UIPort {
   engine::Ref<GamePlayUI> gameplayPanel;
   engine::Ref<SettingPanel> settingPanel;
   engine::Ref<SkinPanelManager> skinPanelManager;
-  engine::Ref<engine::GameObject> spin;             // the spin wheel screen
+  engine::Ref<Spin> spin;                           // the spin wheel
   engine::Ref<engine::GameObject> ChoseRolePanel2;  // the role choice when every role is owned
   engine::Ref<engine::GameObject> gdprPanel;
   engine::Ref<engine::GameObject> JoystickPanel;
@@ -71,6 +78,14 @@ class UIManager : public UIPort {
   int levelNext = 0;
   engine::Ref<engine::GameObject> temp;  // the effect OffOnUIFx restarts
   engine::RoutineHandle CountingRoutine;
+  std::vector<engine::Ref<UpgardeStatusOfPlayer>> upgardeStatusOfPlayers;  // the upgrade buttons still open
+
+  // The spin prize payment and the economy screens' services (ui_manager_economy.cpp).
+  std::optional<SpinItem> crrSpined;  // the prize paid last in this scene life
+  engine::Ref<engine::Image> OtherBigRewardSkinsImageIndex;  // the won weapon's picture
+  engine::Ref<engine::Image> otherBigRewardSkinsImageIndex;  // set by SetBigReward
+  engine::Ref<engine::GameObject> OtherRewardPanel;          // the weapon reward panel
+  int SpinSkinsIndex = 1, SpinSkinsIndex2 = 2, tempLRSI = 0;  // the big-reward panel's two skins
 
   UIManager() { SetUpdateMask(engine::kWantsNone); }
   void Awake() override {
@@ -121,6 +136,23 @@ class UIManager : public UIPort {
   engine::Transform* GamePlayPanelTransform() override;
   void ShowMusicMute(bool mute) override;
   void ShowSoundMute(bool mute) override;
+
+  // Takes `update` out of the open upgrade buttons and refreshes the others' offers.
+  void ResetUpdateStat(engine::GameObject* update);
+  // Every card scales in, one after the other (game time); SetOut puts them at scale zero.
+  void CardPopIn(const std::vector<engine::Ref<engine::GameObject>>& btn);
+  void SetOut(const std::vector<engine::Ref<engine::GameObject>>& btn);
+
+  // Pays prize `indexGiftRandom` (1..7) of `data`; another number pays the last prize again.
+  void RewardPlayerSpin(int indexGiftRandom, SpinData& data);
+  // The big-reward panel: its claim stores the skin number and closes the panel.
+  void ClaimSkinAfterSpin();
+  // As bound in the original, these destroy the player; nothing in the scene is bound to them.
+  void getSkinAfterSpin();
+  void getSkinAfterSpin2();
+  void reloadSkinSpin();
+  void reloadSkinSpin2();
+  void SetBigReward(const std::string& sprite);
 
  private:
   void StartCount(int amount, std::function<void()> completeCounter);

@@ -50,12 +50,18 @@ TEST(GameSceneRunner, FreshDataDirectoryReachesTheLobbyAndStoresTheFirstRunKeys)
   EXPECT_GT((*firstPlay)["value"].get<double>(), 7.0e8);
   EXPECT_EQ(Find(first, "stage", "value", "InGame"), nullptr) << "play waits for the role choice";
 
-  // The second start keeps them: nothing of the first run is written again.
+  // The second start keeps them: the first-run keys are not written again, and the shop's build,
+  // which equips the cards of the stored weapon and skins, stores the same choices once more.
   auto second = RunGame("--headless --frames 30 --trace - --data-dir " + dir, &code);
   ASSERT_EQ(code, 0);
   EXPECT_NE(Find(second, "stage", "value", "Lobby"), nullptr);
-  for (const char* key : {"Skin0", "item0", "skin0", "isNull", "FirstTimePlay"})
-    EXPECT_EQ(Find(second, "pref", "key", key), nullptr) << key;
+  for (const char* key : {"isNull", "FirstTimePlay"}) EXPECT_EQ(Find(second, "pref", "key", key), nullptr) << key;
+  for (auto [key, value] : {std::pair<const char*, int>{"Skin0", 0}, {"item0", 1}, {"WeaponIndex", 0}})
+    for (auto& l : second) {
+      if (l.value("type", "") == "pref" && l.value("key", "") == key) {
+        EXPECT_EQ(l["value"], value) << key;
+      }
+    }
 }
 
 TEST(GameSceneRunner, HomeInTheLobbyWinsNothing) {

@@ -35,6 +35,7 @@
 #include "scenes/game_scene.h"
 #include "screens/choose_role_panel.h"
 #include "screens/game_over_panel.h"
+#include "screens/skin_panel.h"
 #include "screens/game_play_ui.h"
 #include "screens/game_win_panel.h"
 #include "screens/rank_controller.h"
@@ -157,8 +158,8 @@ TEST_F(SceneAssembly, PanelsOverTheHudAreAboveItInHits) {
                         {hub()->gameWinUI.get(), "CollectCoinBtn"},
                         {hub()->gameOverUI.get(), "BgCl/revivePlayerBtn"},
                         {hub()->rankController->gameObject(), "Box/backBtn"},
-                        {menu()->luckySpinUI.get(), "Box/Back"},
-                        {hub()->skinPanelManager->gameObject(), "Box/Back"}};
+                        {menu()->luckySpinUI.get(), "BackButton"},
+                        {hub()->skinPanelManager->gameObject(), "Back"}};
   for (const Case& c : cases) {
     ASSERT_NE(c.panel, nullptr);
     c.panel->SetActive(true);

@@ -26,6 +26,7 @@
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "screens/setting_panel.h"
+#include "screens/skin_panel.h"
 #include "screens/ui_manager.h"
 #include "support/game_scene_fixture.h"
 

@@ -17,7 +17,11 @@ namespace testing_support {
 inline std::string GoldenPath(const std::string& name) { return std::string(HS_SOURCE_DIR) + "/tests/golden/" + name; }
 
 // `rgb`: width x height texels of three bytes, row 0 at the bottom as the read-back gives them.
-inline void ExpectGolden(const std::vector<uint8_t>& rgb, int width, int height, const std::string& name) {
+// `channelSlack`: how far a channel may stray, for pictures whose filtered samples depend on what
+// the process drew before (rotated text reads the shared glyph atlas, packed in the order glyphs
+// were first needed); 0 asks for the exact picture.
+inline void ExpectGolden(const std::vector<uint8_t>& rgb, int width, int height, const std::string& name,
+                         int channelSlack = 0) {
   ASSERT_EQ(rgb.size(), static_cast<size_t>(width) * height * 3);
   const std::string golden = GoldenPath(name);
   const char* update = std::getenv("HS_UPDATE_GOLDEN");
@@ -33,8 +37,9 @@ inline void ExpectGolden(const std::vector<uint8_t>& rgb, int width, int height,
   ASSERT_EQ(w, width) << golden;
   ASSERT_EQ(h, height) << golden;
   size_t differing = 0;
+  auto off = [channelSlack](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > channelSlack; };
   for (size_t i = 0; i < want.size(); i += 3)
-    if (want[i] != rgb[i] || want[i + 1] != rgb[i + 1] || want[i + 2] != rgb[i + 2]) ++differing;
+    if (off(want[i], rgb[i]) || off(want[i + 1], rgb[i + 1]) || off(want[i + 2], rgb[i + 2])) ++differing;
   if (differing) {
     const std::string out = std::string(HS_BINARY_DIR) + "/" + name + ".actual.png";
     stbi_write_png(out.c_str(), width, height, 3, rgb.data(), width * 3);

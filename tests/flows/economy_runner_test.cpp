@@ -1,0 +1,57 @@
+// The game executable unlocking a shop card by a video: with `--ads reward` the watch button of
+// the first card that offers one counts a video under the card's key; with `--ads close` nothing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "support/temp_dir.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<json> RunGame(const std::string& args) {
+  std::string cmd = std::string(HS_BINARY_DIR) + "/hideseek " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int code = p ? WEXITSTATUS(pclose(p)) : -1;
+  EXPECT_EQ(code, 0) << cmd;
+  std::vector<json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(json::parse(line, nullptr, false));
+  return lines;
+}
+
+TEST(EconomyRunner, AWatchedVideoCountsTowardsACardAndAClosedOneDoesNot) {
+  struct Case { const char* ads; bool counted; };
+  for (Case c : {Case{"reward", true}, Case{"close", false}}) {
+    SCOPED_TRACE(c.ads);
+    testing_support::TempDir dir;
+    std::ofstream(dir / "script.json") << R"({"events":[
+      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/skinButton"},
+      {"frame":200,"do":"click","target":"Canvas/skinPanelManager/Pages/WeaponPanel/Page0/ButtonSkinPerfab(Clone)/WatchAdsBtn"}]})";
+    auto lines = RunGame(std::string("--headless --frames 260 --trace - --ads ") + c.ads + " --data-dir " +
+                         dir.path().string() + " --script " + (dir / "script.json").string() +
+                         " --pref Level=int:1 --pref isNull=int:1 --pref item0=int:1 --pref skin0=int:1"
+                         " --pref finishTut=int:1");
+    bool shown = false, counted = false;
+    for (auto& l : lines) {
+      EXPECT_NE(l.value("type", ""), "input") << l.dump();
+      if (l.value("type", "") == "ad" && l.value("placement", "") == "Watch_RV_Take_Skin" && l.value("call", "") == "show")
+        shown = true;
+      if (l.value("type", "") == "pref" && l.value("key", "") == "item2") counted = l.value("value", 0) == 1;
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(counted, c.counted);
+  }
+}
+
+}  // namespace
