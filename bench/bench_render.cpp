@@ -41,6 +41,7 @@
 #include "sdk/mediation/mediation.h"
 #include "sdk/mobileads/mobile_ads.h"
 #include "sdk/remoteconfig/remote_config.h"
+#include "services/gdpr_popup.h"
 
 using namespace engine;
 
@@ -276,6 +277,7 @@ void RenderGame(benchmark::State& state, bool profiled) {
   Debug::SetConsoleEnabled(false);  // the props report their pools at error level
   PlayerPrefs::DeleteAll();
   PlayerPrefs::SetInt("Level", 30);
+  PlayerPrefs::SetInt(GDPRPopup::GDPR, 1);  // consent given before: no privacy popup over the play
   HttpClient::SetOffline(true);
   sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
   auto appOpen = sdk::MobileAds::UseScripted();

@@ -364,6 +364,7 @@ void Engine::DestroyTree(GameObject* root, bool callbacks) {
     for (GameObject* g : order)
       if (g->activeInHierarchy_ && !g->pendingCreation_) {
         g->activeInHierarchy_ = false;
+        GameObject::ActivationChanged();
         OnBecameInactive(g);
       }
     for (GameObject* g : order)
@@ -383,6 +384,7 @@ void Engine::DestroyTree(GameObject* root, bool callbacks) {
     }
     g->destroyed_ = true;
   }
+  GameObject::StructureChanged();
   // Detach the root, then free the whole subtree (children before parents).
   Transform* rt = root->transform_;
   if (rt->parent_) {
@@ -423,6 +425,7 @@ void Engine::DestroyNow(Object* obj) {
   }
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
+  GameObject::StructureChanged();
   if (go) go->DestroyComponent(c);
 }
 
@@ -507,6 +510,7 @@ void Engine::DoLoad(const std::string& name) {
   built_.clear();
   for (auto& g : refs)
     if (g) g->pendingCreation_ = false;
+  GameObject::ActivationChanged();
   // Creation calls in creation order; enable calls follow each object's creation.
   for (auto& g : refs)
     if (g && g->activeInHierarchy_) OnBecameActive(g.get());

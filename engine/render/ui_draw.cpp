@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/draw_batching.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -91,6 +92,55 @@ void UiDrawList::AddFan(const std::shared_ptr<Texture>& texture, const std::vect
   idx.reserve((vertices.size() - 2) * 3);
   for (uint32_t i = 1; i + 1 < vertices.size(); ++i) idx.insert(idx.end(), {0, i, i + 1});
   AddTriangles(texture, vertices, idx);
+}
+
+std::vector<UiBatch> MergeBatches(const UiDrawList& list, float width, float height, std::vector<uint32_t>& indices) {
+  const auto& batches = list.batches();
+  const auto& vertices = list.vertices();
+  const auto& source = list.indices();
+  // Each batch's vertices' bounds, a pixel wider on every side than any pixel they can light.
+  std::vector<ScreenBox> boxes(batches.size());
+  for (size_t b = 0; b < batches.size(); ++b) {
+    const UiBatch& batch = batches[b];
+    float x0 = Mathf::Infinity, y0 = Mathf::Infinity, x1 = -Mathf::Infinity, y1 = -Mathf::Infinity;
+    for (uint32_t k = batch.firstIndex; k < batch.firstIndex + batch.indexCount; ++k) {
+      const Vector2 p = vertices[source[k]].position;
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+    if (!(x0 <= x1 && y0 <= y1)) {  // no vertices, or NaN positions: it stays where it is
+      x0 = y0 = -Mathf::Infinity;
+      x1 = y1 = Mathf::Infinity;
+    }
+    boxes[b] = {std::floor(x0) - 1, std::floor(y0) - 1, std::ceil(x1) + 1, std::ceil(y1) + 1};
+  }
+  auto sameState = [&](uint32_t a, uint32_t c) {
+    const UiBatch& x = batches[a];
+    const UiBatch& y = batches[c];
+    return x.texture == y.texture && x.clipped == y.clipped &&
+           (!x.clipped || (x.clip.x == y.clip.x && x.clip.y == y.clip.y && x.clip.width == y.clip.width &&
+                           x.clip.height == y.clip.height));
+  };
+  const std::vector<std::vector<uint32_t>> groups = MergeDisjointDraws(boxes, width, height, sameState);
+  std::vector<UiBatch> merged;
+  merged.reserve(groups.size());
+  indices.clear();
+  indices.reserve(source.size());
+  for (const auto& group : groups) {
+    UiBatch out = batches[group.front()];
+    out.firstIndex = static_cast<uint32_t>(indices.size());
+    out.indexCount = 0;
+    for (uint32_t b : group) {
+      const UiBatch& batch = batches[b];
+      indices.insert(indices.end(), source.begin() + batch.firstIndex,
+                     source.begin() + batch.firstIndex + batch.indexCount);
+      out.indexCount += batch.indexCount;
+    }
+    merged.push_back(std::move(out));
+  }
+  return merged;
 }
 
 namespace {

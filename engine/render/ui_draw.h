@@ -72,6 +72,11 @@ class UiDrawList {
   Affine2D transform_;
 };
 
+// The list's batches with every batch that can be drawn earlier without changing the picture
+// merged into an earlier one of the same texture and clip (see draw_batching.h); `indices` gets
+// the list's indices in the new order, which the returned batches index. A screen of width x height.
+std::vector<UiBatch> MergeBatches(const UiDrawList& list, float width, float height, std::vector<uint32_t>& indices);
+
 // A region of a texture to draw, with nine-slice borders.
 struct UiSprite {
   std::shared_ptr<Texture> texture;  // null: plain white

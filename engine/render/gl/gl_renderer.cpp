@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/render/debug_draw.h"
+#include "engine/render/draw_batching.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/material.h"
 #include "engine/render/render_texture.h"
@@ -101,6 +103,7 @@ GlRenderer::GlRenderer() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
 
+  glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
   glBindVertexArray(lineVao_);
@@ -132,6 +135,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
   glDeleteBuffers(1, &uiEbo_);
+  glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteBuffers(1, &lineVbo_);
 }
@@ -181,6 +185,8 @@ void GlRenderer::ReadUniforms(Program& p) {
     const GLint loc = glGetUniformLocation(p.id, name);
     if (loc >= 0) p.uniforms[name] = {loc, type};
   }
+  p.instanced = !p.uniforms.count("hs_Model") &&
+                glGetAttribLocation(p.id, "i_Model") == static_cast<GLint>(kInstanceModelLocation);
 }
 
 GlRenderer::Program* GlRenderer::Build(const std::shared_ptr<Shader>& shader, const std::string& defines,
@@ -196,7 +202,7 @@ GlRenderer::Program* GlRenderer::Build(const std::shared_ptr<Shader>& shader, co
   return raw;
 }
 
-GlRenderer::Program* GlRenderer::ProgramFor(const Material& material) {
+GlRenderer::Program* GlRenderer::ProgramFor(const Material& material, const GpuMesh& mesh) {
   std::shared_ptr<Shader> shader = material.shader();
   if (!shader) return error_.get();
   if (shader->vertexSource().empty() || shader->fragmentSource().empty()) {
@@ -210,6 +216,15 @@ GlRenderer::Program* GlRenderer::ProgramFor(const Material& material) {
   std::string defines;
   for (const std::string& k : shader->keywords())
     if (material.IsKeywordEnabled(k)) defines += "#define " + k + " 1\n";
+  // The renderer's own variants, for shaders that ask for them: a lit mesh whose normals never
+  // vanish needs no fallback to the face normal, and a main texture left white need not be read
+  // (white reads as exactly 1, so the colour is the same).
+  const uint32_t wants = VariantsOf(*shader);
+  if ((wants & kVariantNormals) && mesh.hasNormals && mesh.normalsNonZero) defines += "#define HS_NORMALS_NONZERO 1\n";
+  if ((wants & kVariantWhiteMainTex) && !material.GetTexture("_MainTex")) {
+    const ShaderProperty* prop = shader->FindProperty("_MainTex");
+    if (!prop || prop->defaultTexture != "black") defines += "#define HS_MAIN_TEX_WHITE 1\n";
+  }
   std::string key = std::to_string(reinterpret_cast<uintptr_t>(shader.get())) + "|" + defines;
   auto it = programs_.find(key);
   if (it != programs_.end()) {
@@ -223,11 +238,69 @@ GlRenderer::Program* GlRenderer::ProgramFor(const Material& material) {
   return p->failed ? error_.get() : p;
 }
 
-GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+uint32_t GlRenderer::VariantsOf(const Shader& shader) {
+  auto [it, fresh] = variants_.try_emplace(&shader);
+  auto& [version, flags] = it->second;
+  if (fresh || version != shader.sourceVersion()) {
+    const std::string& f = shader.fragmentSource();
+    flags = (f.find("HS_NORMALS_NONZERO") != std::string::npos ? kVariantNormals : 0u) |
+            (f.find("HS_MAIN_TEX_WHITE") != std::string::npos ? kVariantWhiteMainTex : 0u);
+    version = shader.sourceVersion();
+  }
+  return flags;
+}
+
+GlRenderer::GpuMesh& GlRenderer::SlotFor(const std::shared_ptr<Mesh>& mesh) {
   auto [it, fresh] = meshes_.try_emplace(mesh.get());
   GpuMesh& g = it->second;
-  const bool sameObject = !fresh && !g.mesh.expired() && g.mesh.lock() == mesh;
-  if (sameObject && g.version == mesh->version()) return &g;
+  if (fresh || g.mesh.expired() || g.mesh.lock() != mesh) {  // a new mesh, maybe at an old address
+    g.mesh = mesh;
+    g.uploaded = false;
+    g.infoKnown = false;
+  }
+  return g;
+}
+
+GlRenderer::GpuMesh& GlRenderer::InfoFor(const std::shared_ptr<Mesh>& mesh) {
+  GpuMesh& g = SlotFor(mesh);
+  if (g.infoKnown && g.infoVersion == mesh->version()) return g;
+  const auto& pos = mesh->vertices();
+  Vector3 mn = pos.empty() ? Vector3::zero() : pos[0], mx = mn;
+  bool finite = true;
+  for (const Vector3& p : pos) {
+    mn = Vector3::Min(mn, p);
+    mx = Vector3::Max(mx, p);
+    finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  }
+  if (!finite) {  // no box can be trusted: never culled, never moved
+    mn = Vector3(-Mathf::Infinity, -Mathf::Infinity, -Mathf::Infinity);
+    mx = Vector3(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity);
+  }
+  g.localMin = mn;
+  g.localMax = mx;
+  // The lit shader falls back to the face normal where the interpolated normal vanishes. That
+  // cannot happen on a triangle whose vertex normals all have length and point into one
+  // half-space pairwise (the squared length of a blend is then at least a third of the smallest
+  // squared length), so such meshes get the variant without the fallback.
+  const auto& nor = mesh->normals();
+  bool nonZero = !nor.empty() && nor.size() == pos.size();
+  const auto& tris = mesh->triangles();
+  for (size_t t = 0; nonZero && t + 2 < tris.size(); t += 3) {
+    const Vector3 a = nor[static_cast<size_t>(tris[t])], b = nor[static_cast<size_t>(tris[t + 1])],
+                  c = nor[static_cast<size_t>(tris[t + 2])];
+    nonZero = Vector3::Dot(a, a) >= 1e-6f && Vector3::Dot(b, b) >= 1e-6f && Vector3::Dot(c, c) >= 1e-6f &&
+              Vector3::Dot(a, b) >= 0 && Vector3::Dot(b, c) >= 0 && Vector3::Dot(a, c) >= 0 &&
+              std::isfinite(Vector3::Dot(a, b) + Vector3::Dot(b, c) + Vector3::Dot(a, c));
+  }
+  g.normalsNonZero = nonZero;
+  g.infoKnown = true;
+  g.infoVersion = mesh->version();
+  return g;
+}
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+  GpuMesh& g = SlotFor(mesh);
+  if (g.uploaded && g.version == mesh->version()) return &g;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -244,6 +317,12 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    // Per instance: the model matrix's columns, then the normal matrix's (pointed at each draw's
+    // place in the frame's instance buffer).
+    for (GLuint c = 0; c < 4 + 3; ++c) {
+      glEnableVertexAttribArray(kInstanceModelLocation + c);
+      glVertexAttribDivisor(kInstanceModelLocation + c, 1);
+    }
   } else {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -252,7 +331,8 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
   const auto& nor = mesh->normals();
   const auto& uv = mesh->uv();
   const auto& col = mesh->colors();
-  std::vector<float> data;
+  std::vector<float>& data = uploadScratch_;
+  data.clear();
   data.reserve(pos.size() * 12);
   for (size_t i = 0; i < pos.size(); ++i) {
     const Vector3 n = i < nor.size() ? nor[i] : Vector3::zero();
@@ -265,7 +345,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
   const auto& tris = mesh->triangles();
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * sizeof(int)), tris.data(), usage);
   glBindVertexArray(0);
-  g.mesh = mesh;
+  g.uploaded = true;
   g.version = mesh->version();
   g.indexCount = static_cast<int>(tris.size());
   g.hasNormals = !nor.empty();
@@ -393,6 +473,54 @@ void GlRenderer::Charge(FrameArea area) const {
   if (profiled_) profiled_->Charge(area);
 }
 
+namespace {
+
+// Clip-space corners of a local box under `mvp`.
+void ClipCorners(const Matrix4x4& mvp, Vector3 mn, Vector3 mx, Vector4 out[8]) {
+  for (int k = 0; k < 8; ++k)
+    out[k] = mvp * Vector4(k & 1 ? mx.x : mn.x, k & 2 ? mx.y : mn.y, k & 4 ? mx.z : mn.z, 1.0f);
+}
+
+// Whether all of the box lies beyond one plane of the view volume (then nothing of it is drawn).
+bool OutsideView(const Vector4 c[8]) {
+  auto all = [&](auto outside) {
+    for (int k = 0; k < 8; ++k)
+      if (!outside(c[k])) return false;
+    return true;
+  };
+  return all([](const Vector4& v) { return v.x > v.w; }) || all([](const Vector4& v) { return v.x < -v.w; }) ||
+         all([](const Vector4& v) { return v.y > v.w; }) || all([](const Vector4& v) { return v.y < -v.w; }) ||
+         all([](const Vector4& v) { return v.z > v.w; }) || all([](const Vector4& v) { return v.z < -v.w; });
+}
+
+// The pixels the box can light, a pixel wider on every side; the whole screen when part of it is
+// at or behind the eye.
+ScreenBox PixelBox(const Vector4 c[8], float width, float height) {
+  constexpr float kInf = Mathf::Infinity;
+  float x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+  for (int k = 0; k < 8; ++k) {
+    if (!(c[k].w > 1e-6f)) return {-kInf, -kInf, kInf, kInf};
+    const float x = (c[k].x / c[k].w * 0.5f + 0.5f) * width, y = (c[k].y / c[k].w * 0.5f + 0.5f) * height;
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+  if (!(x0 <= x1 && y0 <= y1)) return {-kInf, -kInf, kInf, kInf};
+  return {std::floor(x0) - 1, std::floor(y0) - 1, std::ceil(x1) + 1, std::ceil(y1) + 1};
+}
+
+// The inverse transpose of the upper 3x3, column by column, for normals under non-uniform scale.
+void NormalMatrix(const Matrix4x4& model, float out[9]) {
+  const Matrix4x4 n = model.inverse().transpose();
+  const float m3[9] = {n(0, 0), n(1, 0), n(2, 0), n(0, 1), n(1, 1), n(2, 1), n(0, 2), n(1, 2), n(2, 2)};
+  std::memcpy(out, m3, sizeof m3);
+}
+
+constexpr int kInstanceFloats = 16 + 9;  // the model matrix, then the normal matrix
+
+}  // namespace
+
 void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
   struct Item {
     const Renderer* renderer;
@@ -402,9 +530,16 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
     int queue;
     float depth;   // distance along the view, for sorting see-through things back to front
     size_t order;  // list order, so that ties draw the same way every run
+    const std::string* shaderName;
+    ScreenBox box;
+    GpuMesh* gpu;
     Program* program = nullptr;
-    GpuMesh* gpu = nullptr;
   };
+  const Matrix4x4 vp = view.projection * view.view;
+  int viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const float width = static_cast<float>(viewport[2]), height = static_cast<float>(viewport[3]);
+  static const std::string kNoShader;
   std::vector<Item> items;
   const auto& list = world.renderers();
   items.reserve(list.size());
@@ -415,35 +550,67 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
     std::shared_ptr<Mesh> mesh = r->renderMesh();
     if (!mesh || mesh->triangles().empty()) continue;
     const Matrix4x4 model = r->renderMatrix();
+    // The box of the vertices as they are (the mesh's own bounds may be stale).
+    GpuMesh& g = InfoFor(mesh);
+    Vector4 corners[8];
+    ClipCorners(vp * model, g.localMin, g.localMax, corners);
+    if (OutsideView(corners)) {
+      ++stats_.culled;
+      continue;
+    }
+    const ScreenBox box = PixelBox(corners, width, height);
     const Vector3 centre = model.MultiplyPoint3x4(mesh->bounds().center);
     const Vector4 eye = view.view * Vector4(centre.x, centre.y, centre.z, 1);
     for (const auto& m : r->sharedMaterials()) {
       const int queue = m ? m->renderQueue() : RenderQueue::Geometry;
-      items.push_back({r, mesh, m, model, queue, -eye.z, i, nullptr, nullptr});
+      const Shader* shader = m ? m->shader().get() : nullptr;
+      items.push_back({r, mesh, m, model, queue, -eye.z, i, shader ? &shader->name() : &kNoShader, box, &g});
     }
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (IsTransparentQueue(a.queue) && a.depth != b.depth) return a.depth > b.depth;
-    if (a.material != b.material) {
-      const Shader* sa = a.material ? a.material->shader().get() : nullptr;
-      const Shader* sb = b.material ? b.material->shader().get() : nullptr;
-      if (sa != sb) return (sa ? sa->name() : std::string()) < (sb ? sb->name() : std::string());
-    }
+    if (a.material != b.material && *a.shaderName != *b.shaderName) return *a.shaderName < *b.shaderName;
     return a.order < b.order;
   });
   Charge(FrameArea::Culling);
 
   // Programs, meshes and textures current before the first draw.
   for (Item& it : items) {
-    it.program = it.material ? ProgramFor(*it.material) : error_.get();
+    it.program = it.material ? ProgramFor(*it.material, *it.gpu) : error_.get();
     if (!it.program || !it.program->id) continue;
-    it.gpu = MeshFor(it.mesh);
+    MeshFor(it.mesh);
     if (it.material) UploadTextures(*it.program, *it.material);
   }
   Charge(FrameArea::Uploads);
 
-  const Matrix4x4 vp = view.projection * view.view;
+  // One draw call for props of one mesh and one material where drawing them together leaves the
+  // picture as it was.
+  std::vector<ScreenBox> boxes(items.size());
+  for (size_t k = 0; k < items.size(); ++k) boxes[k] = items[k].box;
+  const auto batches = MergeDisjointDraws(boxes, width, height, [&](uint32_t a, uint32_t b) {
+    const Item& x = items[a];
+    const Item& y = items[b];
+    return x.material && x.material == y.material && x.gpu == y.gpu && x.program == y.program &&
+           x.program->instanced;
+  });
+  std::vector<float>& instances = instanceScratch_;
+  instances.assign(items.size() * kInstanceFloats, 0.0f);
+  {
+    size_t slot = 0;
+    for (const auto& batch : batches)
+      for (uint32_t k : batch) {
+        float* out = &instances[slot++ * kInstanceFloats];
+        std::memcpy(out, items[k].model.m, 16 * sizeof(float));
+        NormalMatrix(items[k].model, out + 16);
+      }
+  }
+  Charge(FrameArea::Culling);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
+               GL_STREAM_DRAW);
+  Charge(FrameArea::Uploads);
+
   const LightingSettings& light = world.lighting;
   const Vector3 ld = light.lightDirection.normalized();
   glEnable(GL_DEPTH_TEST);
@@ -451,7 +618,11 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
   glFrontFace(GL_CW);  // our triangles wind clockwise seen from their front
   glCullFace(GL_BACK);
   Program* current = nullptr;
-  for (const Item& it : items) {
+  size_t firstInstance = 0;
+  for (const auto& batch : batches) {
+    const size_t instance = firstInstance;
+    firstInstance += batch.size();
+    const Item& it = items[batch.front()];
     const bool transparent = IsTransparentQueue(it.queue);
     const bool doubleSided = it.material && it.material->shader() && it.material->shader()->doubleSided();
     if (doubleSided) glDisable(GL_CULL_FACE);
@@ -472,7 +643,7 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
     Program* p = it.program;
     if (!p || !p->id) continue;
     GpuMesh* g = it.gpu;
-    if (!g || g->indexCount == 0) continue;
+    if (!g->uploaded || g->indexCount == 0) continue;
     if (p != current) {
       glUseProgram(p->id);
       current = p;
@@ -486,13 +657,24 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
       set3("hs_LightColor", light.lightColor.r, light.lightColor.g, light.lightColor.b);
       set3("hs_Ambient", light.ambientColor.r, light.ambientColor.g, light.ambientColor.b);
     }
+    // A shader of the game's own may still take its matrices as uniforms (then it has no batches).
     if (auto u = p->uniforms.find("hs_Model"); u != p->uniforms.end()) SetMatrix(u->second.location, it.model);
     if (auto u = p->uniforms.find("hs_NormalMatrix"); u != p->uniforms.end()) SetNormalMatrix(u->second.location, it.model);
     if (auto u = p->uniforms.find("hs_HasNormals"); u != p->uniforms.end())
       glUniform1f(u->second.location, g->hasNormals ? 1.0f : 0.0f);
     if (it.material) ApplyMaterial(*p, *it.material);
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = instance * kInstanceFloats * sizeof(float);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(kInstanceModelLocation + c, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(kInstanceNormalLocation + c, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + (16 + c * 3) * sizeof(float)));
+    if (batch.size() == 1) glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    else glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.size()));
     ++stats_.drawCalls;
   }
   glBindVertexArray(0);
@@ -545,13 +727,16 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   Charge(FrameArea::Drawing);
+  const std::vector<UiBatch> batches =
+      MergeBatches(list, static_cast<float>(width), static_cast<float>(height), uiIndexScratch_);
+  Charge(FrameArea::UiBatching);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)),
                list.vertices().data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices().size() * sizeof(uint32_t)),
-               list.indices().data(), GL_STREAM_DRAW);
-  for (const UiBatch& b : list.batches()) TextureFor(b.texture);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndexScratch_.size() * sizeof(uint32_t)),
+               uiIndexScratch_.data(), GL_STREAM_DRAW);
+  for (const UiBatch& b : batches) TextureFor(b.texture);
   Charge(FrameArea::Uploads);
-  for (const UiBatch& b : list.batches()) {
+  for (const UiBatch& b : batches) {
     if (b.indexCount == 0) continue;
     if (b.clipped) {
       glEnable(GL_SCISSOR_TEST);

@@ -24,6 +24,7 @@ namespace engine::gl {
 
 struct FrameStats {
   int drawCalls = 0;
+  int culled = 0;           // renderers wholly outside the view, not drawn
   int meshUploads = 0;      // meshes whose GPU copy was (re)made this frame
   int textureUploads = 0;
   int programBuilds = 0;
@@ -66,14 +67,20 @@ class GlRenderer {
     std::map<std::string, Uniform, std::less<>> uniforms;
     const Material* lastMaterial = nullptr;  // values already sent
     uint64_t lastMaterialVersion = 0;
+    bool instanced = false;  // takes its matrices per instance: draws of one mesh and material batch
   };
+  // A mesh's GPU copy (made at `version`) and what drawing needs to know of it (at infoVersion).
   struct GpuMesh {
     std::weak_ptr<Mesh> mesh;
+    bool uploaded = false;
     uint64_t version = 0;
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
     bool hasNormals = false;
-    bool dynamic = false;
+    bool infoKnown = false;
+    uint64_t infoVersion = 0;
+    Vector3 localMin, localMax;   // the box of the vertices
+    bool normalsNonZero = false;  // no interpolated normal can vanish
   };
   struct GpuTexture {
     std::weak_ptr<Texture> texture;
@@ -81,10 +88,17 @@ class GlRenderer {
     unsigned id = 0;
   };
 
-  Program* ProgramFor(const Material& material);
+  static constexpr unsigned kInstanceModelLocation = 4;   // i_Model: 4 to 7
+  static constexpr unsigned kInstanceNormalLocation = 8;  // i_NormalMatrix: 8 to 10
+  static constexpr uint32_t kVariantNormals = 1, kVariantWhiteMainTex = 2;
+
+  Program* ProgramFor(const Material& material, const GpuMesh& mesh);
+  uint32_t VariantsOf(const Shader& shader);
   Program* Build(const std::shared_ptr<Shader>& shader, const std::string& defines, const std::string& key);
   unsigned Link(const std::string& name, const std::string& vertex, const std::string& fragment, bool logErrors);
   void ReadUniforms(Program& p);
+  GpuMesh& SlotFor(const std::shared_ptr<Mesh>& mesh);
+  GpuMesh& InfoFor(const std::shared_ptr<Mesh>& mesh);
   GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
   unsigned TextureFor(const std::shared_ptr<Texture>& texture);
   void UploadTextures(const Program& p, const Material& m);
@@ -99,6 +113,10 @@ class GlRenderer {
   std::unordered_map<std::string, std::unique_ptr<Program>> programs_;  // by shader, variant
   std::unordered_map<const Shader*, std::string> lastKey_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Shader*, std::pair<uint64_t, uint32_t>> variants_;  // source version, flags
+  std::vector<float> instanceScratch_, uploadScratch_;
+  std::vector<uint32_t> uiIndexScratch_;
+  unsigned instanceVbo_ = 0;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   unsigned white_ = 0, black_ = 0;
   unsigned uiProgram_ = 0, uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;

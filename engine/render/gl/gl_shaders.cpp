@@ -11,26 +11,28 @@ layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec4 a_Color;
-uniform mat4 hs_Model;
+layout(location = 4) in mat4 i_Model;
+layout(location = 8) in mat3 i_NormalMatrix;
 uniform mat4 hs_ViewProjection;
-uniform mat3 hs_NormalMatrix;
 out vec3 v_World;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
 out vec3 v_Origin;
 void main() {
-  vec4 world = hs_Model * vec4(a_Position, 1.0);
+  vec4 world = i_Model * vec4(a_Position, 1.0);
   v_World = world.xyz;
-  v_Normal = hs_NormalMatrix * a_Normal;
+  v_Normal = i_NormalMatrix * a_Normal;
   v_UV = a_UV;
   v_Color = a_Color;
-  v_Origin = (hs_Model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+  v_Origin = (i_Model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
   gl_Position = hs_ViewProjection * world;
 }
 )";
 
 // Lambert from one directional light plus ambient; meshes without normals use the face normal.
+// The renderer defines HS_NORMALS_NONZERO for meshes whose interpolated normals cannot vanish and
+// HS_MAIN_TEX_WHITE when no main texture is set: the same colours for less work a pixel.
 const char* const kStandardFragment = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
@@ -45,12 +47,18 @@ in vec2 v_UV;
 out vec4 o_Color;
 void main() {
   vec3 n = v_Normal;
+#ifndef HS_NORMALS_NONZERO
   if (hs_HasNormals < 0.5 || dot(n, n) < 1e-12) {
     n = cross(dFdx(v_World), dFdy(v_World));
     if (dot(n, hs_CameraPos - v_World) < 0.0) n = -n;
   }
+#endif
   n = normalize(n);
+#ifdef HS_MAIN_TEX_WHITE
+  vec4 albedo = _Color;
+#else
   vec4 albedo = _Color * texture(_MainTex, v_UV);
+#endif
   float diffuse = max(dot(n, -hs_LightDir), 0.0);
   o_Color = vec4(albedo.rgb * (hs_Ambient + hs_LightColor * diffuse), albedo.a);
 }
