@@ -23,6 +23,7 @@
 #include "screens/game_over_panel.h"
 #include "screens/game_play_ui.h"
 #include "screens/game_win_panel.h"
+#include "screens/offer_countdown.h"
 #include "screens/rank_controller.h"
 #include "screens/ui_manager.h"
 
@@ -45,9 +46,6 @@ void RegisterSprites() {
     art::RegisterIcon(name, s);
   };
   icon("ui_ads", art::IconShape::RoundedBox, kRed, "AD");
-  icon("ui_box", art::IconShape::RoundedBox, Color(0.72f, 0.52f, 0.3f), "BOX");
-  icon("ui_freeze", art::IconShape::Hexagon, Color(0.55f, 0.85f, 1.0f), "ICE", kInk);
-  icon("ui_bolt", art::IconShape::Diamond, kGold, "!", kInk);
   icon("ui_heart", art::IconShape::Circle, kRed, "+");
   icon("ui_hand", art::IconShape::Circle, Color(0.98f, 0.84f, 0.63f), "^", kInk);
   // The catalogue's weapon pictures, where nothing else has drawn them.
@@ -209,6 +207,13 @@ void BuildRankList(Transform* canvas, UIManager* hub) {
     rank->rankElements.push_back(Row("rankElement" + std::to_string(i), box, -250.0f - 150.0f * static_cast<float>(i),
                                      Color(0.86f, 0.88f, 0.92f)));
   rank->playerRank = Row("playerRank", box, -880, kGold);
+  // The ranking season's countdown: thirty days from the player's first start, then it stays at
+  // its last reading.
+  RectTransform* season = At("CoundTimeDownRank", box, {0.5f, 1}, {840, 80}, {0, -1010});
+  auto* countdown = season->gameObject()->AddComponent<CoundTimeDownRank>();
+  countdown->packLifeTime = 30.0f * 86400.0f;
+  Label("Caption", season, {0, 0.5f}, {440, 80}, {220, 0}, 44, "SEASON ENDS IN", Color(0.4f, 0.43f, 0.5f));
+  countdown->countDownText = Label("countDownText", season, {1, 0.5f}, {400, 80}, {-200, 0}, 48, " 00:00:00:00");
   // The list's way on: its own handler does nothing, the scene's binding starts the next level.
   Button* back = MakeButton("backBtn", box, {0.5f, 0}, {560, 160}, {0, 130}, kPlay, "");
   Label("Text", back->transform(), {0.5f, 0.5f}, {560, 160}, {}, 68, "CONTINUE", Color::white());

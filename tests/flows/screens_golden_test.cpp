@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -119,6 +120,8 @@ TEST(ScreensGolden, TheWinScreenTheRankListAndTheGameOverScreen) {
   PlayerPrefs::DeleteAll();
   HttpClient::SetOffline(true);
   {
+    // A clock that stands: the rank list's season countdown reads the same every run.
+    ScopedClock clock{std::make_shared<FakeClock>(DateTime(2026, 6, 1, 10, 0, 0, DateTimeKind::Utc), TimeSpan(-5, 0, 0))};
     ScriptedAds ads;
     Engine engine;
     window->Attach(engine);
