@@ -40,6 +40,8 @@ Engine::~Engine() {
   active_.reset();
   persistent_.reset();
   templates_.reset();
+  tearingDown_ = true;
+  serviceSlots_.clear();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   g_current = previous_;
 }
