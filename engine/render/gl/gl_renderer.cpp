@@ -340,10 +340,19 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     const Color c = i < col.size() ? col[i] : Color::white();
     data.insert(data.end(), {pos[i].x, pos[i].y, pos[i].z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a});
   }
+  // A copy of the same size is written in place: no new storage for a mesh remade each frame.
   const GLenum usage = mesh->isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), usage);
+  auto fill = [usage](GLenum target, size_t& stored, size_t bytes, const void* from) {
+    if (bytes == stored && bytes > 0) {
+      glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), from);
+    } else {
+      glBufferData(target, static_cast<GLsizeiptr>(bytes), from, usage);
+      stored = bytes;
+    }
+  };
   const auto& tris = mesh->triangles();
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * sizeof(int)), tris.data(), usage);
+  fill(GL_ARRAY_BUFFER, g.vboBytes, data.size() * sizeof(float), data.data());
+  fill(GL_ELEMENT_ARRAY_BUFFER, g.eboBytes, tris.size() * sizeof(int), tris.data());
   glBindVertexArray(0);
   g.uploaded = true;
   g.version = mesh->version();
