@@ -23,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
 #include "gameplay/character.h"
 #include "gameplay/destroyable_object_script.h"
@@ -30,6 +31,9 @@
 #include "gameplay/level_manager.h"
 #include "gameplay/master_level.h"
 #include "scenes/game_scene.h"
+#include "sdk/mediation/mediation.h"
+#include "sdk/mobileads/mobile_ads.h"
+#include "sdk/remoteconfig/remote_config.h"
 #include "screens/game_play_ui.h"
 #include "screens/game_win_panel.h"
 #include "screens/main_menu_panel.h"
@@ -41,9 +45,17 @@ using namespace engine;
 namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
-// The busiest levels: five babies and both parents (level index 30).
+// The busiest levels: five babies and both parents (level index 30). The vendor SDKs as a
+// headless run of the game has them: offline, no ad available, every callback in frame order, so
+// that no placeholder ad or worker thread weighs on some runs and not on others.
 void Prepare() {
   Debug::SetConsoleEnabled(false);  // the props report their pools at error level
+  HttpClient::SetOffline(true);
+  sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
+  auto appOpen = sdk::MobileAds::UseScripted();
+  appOpen->delivery = sdk::Delivery::Queued;
+  appOpen->loadsSucceed = false;
+  sdk::RemoteConfig::DefaultInstance().UseScripted()->delivery = sdk::Delivery::Queued;
   PlayerPrefs::DeleteAll();
   PlayerPrefs::SetInt("Level", 30);
   Random::InitState(1);

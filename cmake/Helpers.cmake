@@ -55,7 +55,7 @@ function(hs_test_dir name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/time_zone_default.cpp)
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_compile_options(${name} PRIVATE ${HS_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   hs_link_game(${name} PRIVATE ${ARGN})
@@ -67,7 +67,7 @@ function(hs_test_dir name dir)
   string(REGEX REPLACE "^test_" "" label ${name})
   string(REGEX REPLACE "^engine_" "engine/" label ${label})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} ENVIRONMENT "HS_SOURCE_DIR=${PROJECT_SOURCE_DIR};SDL_AUDIODRIVER=dummy")
+    PROPERTIES LABELS ${label} ENVIRONMENT "HS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # hs_bench(<name> <libs>...) : a Google Benchmark program from bench/<name>.cpp, next to the game.

@@ -30,21 +30,16 @@
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "scenes/reward_screens_ui.h"
+#include "scenes/ui_kit.h"
 #include "screens/setting_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
 #include "services/gdpr_popup.h"
 
 using namespace engine;
+using namespace ui_kit;
 
 namespace {
-
-const Color kInk(0.08f, 0.1f, 0.16f);
-const Color kPlay(0.2f, 0.75f, 0.35f);
-const Color kBlue(0.25f, 0.55f, 0.95f);
-const Color kGold(1.0f, 0.78f, 0.2f);
-const Color kRed(0.9f, 0.3f, 0.3f);
-const Color kShade(0.05f, 0.06f, 0.1f, 0.85f);
 
 void RegisterSprites() {
   static bool done = false;
@@ -62,72 +57,6 @@ void RegisterSprites() {
   art::RegisterSprite(art::MakeDisc("ui_disc", 128, Color::white()));
 }
 
-RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
-                    Vector2 pos = {}, bool active = true) {
-  GameObject* go = GameObject::CreateWith(std::make_unique<RectTransform>(), name, parent);
-  auto* rt = static_cast<RectTransform*>(go->transform());
-  rt->SetAnchors(anchorMin, anchorMax);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  go->SetActive(active);
-  return rt;
-}
-RectTransform* At(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos = {},
-                  bool active = true) {
-  return Node(name, parent, anchor, anchor, size, pos, active);
-}
-RectTransform* Panel(const std::string& name, Transform* parent, bool active) {
-  return Node(name, parent, {0, 0}, {1, 1}, {0, 0}, {}, active);
-}
-Image* Fill(RectTransform* rt, Color color, bool raycast = false) {
-  auto* image = rt->gameObject()->AddComponent<Image>();
-  image->color = color;
-  image->raycastTarget = raycast;
-  return image;
-}
-Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, int fontSize,
-            const std::string& text = "") {
-  auto* t = At(name, parent, anchor, size, pos)->gameObject()->AddComponent<Text>();
-  t->fontSize = fontSize;
-  t->alignment = TextAnchor::MiddleCenter;
-  t->raycastTarget = false;
-  t->text = text;
-  return t;
-}
-// A white label over the 3D view: a dark outline keeps it readable on any floor (21:1 at its rim).
-Text* Outlined(Text* t) {
-  auto* outline = t->gameObject()->AddComponent<Outline>();
-  outline->effectColor = Color(0.05f, 0.06f, 0.1f, 1.0f);
-  outline->effectDistance = {3, -3};
-  return t;
-}
-// A button: its own image takes the clicks; `caption` is drawn over it.
-Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, Color color,
-                   const std::string& caption, int fontSize = 56, const std::string& sprite = "", bool active = true) {
-  RectTransform* rt = At(name, parent, anchor, size, pos, active);
-  Image* image = Fill(rt, color, true);
-  image->sprite = sprite;
-  auto* button = rt->gameObject()->AddComponent<Button>();
-  button->targetGraphic = image;
-  if (!caption.empty()) {
-    Text* t = Label("Text", rt, {0.5f, 0.5f}, size, {}, fontSize, caption);
-    t->color = Color::white();
-  }
-  return button;
-}
-// A full-screen shade with a box in the middle; returns the box.
-// A blocking dialog's shade swallows clicks meant for what is under it.
-RectTransform* Dialog(const std::string& name, Transform* parent, Vector2 size, const std::string& title,
-                      RectTransform** root = nullptr, bool blocking = true) {
-  RectTransform* shade = Panel(name, parent, false);
-  Fill(shade, blocking ? kShade : Color(0.05f, 0.06f, 0.1f, 0.45f), blocking);
-  RectTransform* box = At("Box", shade, {0.5f, 0.5f}, size);
-  Fill(box, Color(0.95f, 0.96f, 0.98f));
-  Label("Title", box, {0.5f, 1}, {size.x - 60, 140}, {0, -100}, 72, title)->color = kInk;
-  if (root) *root = shade;
-  return box;
-}
-
 SettingPanel* BuildSettings(Transform* canvas) {
   RectTransform* root = nullptr;
   RectTransform* box = Dialog("settingPanel", canvas, {900, 1200}, "SETTINGS", &root);
@@ -138,7 +67,7 @@ SettingPanel* BuildSettings(Transform* canvas) {
                       {"Sound", "sound", 100, &panel->soundOnBtn, &panel->soundOffBtn},
                       {"Vibration", "vibra", -60, &panel->vibraOnBtn, &panel->vibraOffBtn}};
   for (const Row& r : rows) {
-    Label(std::string(r.name) + "Label", box, {0.5f, 0.5f}, {420, 120}, {-200, r.y}, 60, r.name)->color = kInk;
+    Label(std::string(r.name) + "Label", box, {0.5f, 0.5f}, {420, 120}, {-200, r.y}, 60, r.name);
     RectTransform* pair = At(std::string(r.name) + "Pair", box, {0.5f, 0.5f}, {260, 120}, {220, r.y});
     *r.off = MakeButton(std::string(r.field) + "OffBtn", pair, {0.5f, 0.5f}, {260, 120}, {}, kRed, "OFF");
     *r.on = MakeButton(std::string(r.field) + "OnBtn", pair, {0.5f, 0.5f}, {260, 120}, {}, kPlay, "ON");
@@ -147,9 +76,7 @@ SettingPanel* BuildSettings(Transform* canvas) {
   Fill(field, Color(0.85f, 0.87f, 0.9f), true);
   auto* input = field->gameObject()->AddComponent<InputField>();
   input->textComponent = Label("Text", field, {0.5f, 0.5f}, {500, 100}, {}, 52);
-  input->textComponent->color = kInk;
-  Text* hint = Label("Placeholder", field, {0.5f, 0.5f}, {500, 100}, {}, 48, "Nickname");
-  hint->color = Color(0.45f, 0.48f, 0.55f);
+  Text* hint = Label("Placeholder", field, {0.5f, 0.5f}, {500, 100}, {}, 48, "Nickname", Color(0.45f, 0.48f, 0.55f));
   input->placeholder = hint;
   input->characterLimit = 0;  // the change button decides what is kept
   panel->nickNameTextField = input;
@@ -168,14 +95,14 @@ MainMenuPanel* BuildMenu(Transform* canvas, UIManager* hub) {
   mm->mainMenuPanel = group->gameObject();
   RectTransform* banner = At("LevelBanner", group, {0.5f, 1}, {620, 150}, {0, -330});
   Fill(banner, Color(0.08f, 0.1f, 0.16f, 0.7f));
-  mm->LevelText = Label("LevelText", banner, {0.5f, 0.5f}, {600, 140}, {}, 88, "Level 1");
+  mm->LevelText = Label("LevelText", banner, {0.5f, 0.5f}, {600, 140}, {}, 88, "Level 1", Color::white());
   mm->taptoPlay = MakeButton("taptoPlay", group, {0.5f, 0}, {700, 190}, {0, 330}, kPlay, "TAP TO PLAY", 80);
   mm->spinButton = MakeButton("spinButton", group, {0, 0.5f}, {170, 170}, {130, -150}, Color::white(), "", 56,
                               "ui_spin", false);
-  Outlined(Label("Caption", mm->spinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SPIN"));
+  Outlined(Label("Caption", mm->spinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SPIN", Color::white()));
   mm->skinButton = MakeButton("skinButton", group, {1, 0.5f}, {170, 170}, {-130, -150}, Color::white(), "", 56,
                               "ui_skin", false);
-  Outlined(Label("Caption", mm->skinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SKINS"));
+  Outlined(Label("Caption", mm->skinButton->transform(), {0.5f, 0}, {220, 60}, {0, -30}, 40, "SKINS", Color::white()));
   mm->settingButton = MakeButton("settingButton", menu, {0, 1}, {130, 130}, {100, -90}, Color::white(), "", 56,
                                  "ui_settings");
   mm->StatPanel = At("StatPanel", group, {0.5f, 0}, {920, 180}, {0, 570})->gameObject();
@@ -233,8 +160,8 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
 
   RectTransform* countdown = Panel("CoutDownPanel", hudRect, false);
   hud->CoutDownPanel = countdown->gameObject();
-  hud->TargetText = Outlined(Label("TargetText", countdown, {0.5f, 0.6f}, {1000, 120}, {}, 64));
-  hud->StartIn3s = Outlined(Label("StartIn3s", countdown, {0.5f, 0.5f}, {900, 140}, {}, 96));
+  hud->TargetText = Outlined(Label("TargetText", countdown, {0.5f, 0.6f}, {1000, 120}, {}, 64, "", Color::white()));
+  hud->StartIn3s = Outlined(Label("StartIn3s", countdown, {0.5f, 0.5f}, {900, 140}, {}, 96, "", Color::white()));
   RectTransform* boostGroup = At("BoostGroup", hudRect, {0.5f, 0}, {900, 200}, {0, 160});
   hud->BoostGroup = boostGroup->gameObject();
   BuildBoosters(hud, boostGroup);
@@ -256,7 +183,7 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   hud->TimeLeftImage = fill;
   hud->kim = At("kim", clock, {0.5f, 0.5f}, {12, 90});
   Fill(static_cast<RectTransform*>(hud->kim.get()), kInk);
-  hud->TimeLeftText = Outlined(Label("TimeLeftText", clock, {0.5f, 0}, {200, 70}, {0, -50}, 48));
+  hud->TimeLeftText = Outlined(Label("TimeLeftText", clock, {0.5f, 0}, {200, 70}, {0, -50}, 48, "", Color::white()));
   // The clock shakes in the last seconds (the level timer sets "Shake").
   auto* shake = clock->gameObject()->AddComponent<Animator>();
   shake->SetRuntimeAnimatorController(AnimatorController::Load("Watch"));
@@ -265,7 +192,8 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   Button* hide = MakeButton("HideButton", hudRect, {0, 0}, {180, 90}, {}, kBlue, "HIDE", 40, "", false);
   hub->HideButton = hide->gameObject()->AddComponent<HideButton>();
   hud->tutorialMove = At("tutorialMove", hudRect, {0.5f, 0.3f}, {600, 120}, {}, false)->gameObject();
-  Outlined(Label("Text", hud->tutorialMove->transform(), {0.5f, 0.5f}, {600, 120}, {}, 56, "DRAG TO MOVE"));
+  Outlined(Label("Text", hud->tutorialMove->transform(), {0.5f, 0.5f}, {600, 120}, {}, 56, "DRAG TO MOVE",
+                 Color::white()));
   return hud;
 }
 
@@ -274,10 +202,9 @@ void BuildConsent(Transform* canvas, UIManager* hub) {
   RectTransform* root = nullptr;
   RectTransform* box = Dialog("GDPRPopup", canvas, {920, 1100}, "YOUR PRIVACY", &root);
   auto* popup = root->gameObject()->AddComponent<GDPRPopup>();
-  Text* message = Label("Message", box, {0.5f, 0.5f}, {800, 420}, {0, 150}, 44,
-                        "We and our partners use your device's identifiers to show you ads that suit you "
-                        "and to measure them. You can agree or refuse; the game plays the same.");
-  message->color = kInk;
+  Label("Message", box, {0.5f, 0.5f}, {800, 420}, {0, 150}, 44,
+        "We and our partners use your device's identifiers to show you ads that suit you "
+        "and to measure them. You can agree or refuse; the game plays the same.");
   Ref<GDPRPopup> self = popup;
   MakeButton("Agree", box, {0.5f, 0}, {620, 140}, {0, 420}, kPlay, "AGREE")->onClick.AddListener([self] {
     if (self) self->OnClickAgree();
@@ -301,18 +228,17 @@ void BuildConsent(Transform* canvas, UIManager* hub) {
 BossFightPanel* BuildBossOffer(Transform* canvas) {
   RectTransform* root = nullptr;
   RectTransform* box = Dialog("bossFightPanel", canvas, {900, 1000}, "BOSS FIGHT!", &root);
-  Label("Message", box, {0.5f, 0.5f}, {800, 200}, {0, 170}, 48, "A monster waits in this level.\nHit it five times!")
-      ->color = kInk;
+  Label("Message", box, {0.5f, 0.5f}, {800, 200}, {0, 170}, 48, "A monster waits in this level.\nHit it five times!");
   auto* panel = root->gameObject()->AddComponent<BossFightPanel>();
   RectTransform* buttons = At("PlayButtons", box, {0.5f, 0.5f}, {600, 170}, {0, -110});
   panel->adsPLayBtn = MakeButton("adsPLayBtn", buttons, {0.5f, 0.5f}, {600, 170}, {}, kBlue, "PLAY", 72);
   RectTransform* video = At("VideoMark", panel->adsPLayBtn->transform(), {1, 1}, {150, 80}, {-20, -10});
   Fill(video, kGold);
-  Label("Text", video, {0.5f, 0.5f}, {150, 80}, {}, 44, "AD")->color = kInk;
+  Label("Text", video, {0.5f, 0.5f}, {150, 80}, {}, 44, "AD");
   panel->playBtn = MakeButton("playBtn", buttons, {0.5f, 0.5f}, {600, 170}, {}, kPlay, "PLAY", 72);
   RectTransform* free = At("FreeMark", panel->playBtn->transform(), {1, 1}, {170, 80}, {-20, -10}, false);
   Fill(free, kRed);
-  Label("Text", free, {0.5f, 0.5f}, {170, 80}, {}, 44, "FREE");
+  Label("Text", free, {0.5f, 0.5f}, {170, 80}, {}, 44, "FREE", Color::white());
   panel->playBtn->gameObject()->AddComponent<LevelBossCheckUI>()->button = free->gameObject();
   panel->noThanksBtn = MakeButton("noThanksBtn", box, {0.5f, 0}, {420, 110}, {0, 110}, Color(0.6f, 0.62f, 0.68f),
                                   "No, thanks", 48);
@@ -340,7 +266,7 @@ UIManager* BuildGameSceneUi() {
   RectTransform* icon = At("CoinIcon", coins, {0, 0.5f}, {90, 90}, {45, 0});
   Fill(icon, Color::white())->sprite = "ui_coin";
   hub->CoinIcon = icon;
-  hub->coinText = Label("coinText", coins, {0.5f, 0.5f}, {220, 90}, {40, 0}, 56, "0");
+  hub->coinText = Label("coinText", coins, {0.5f, 0.5f}, {220, 90}, {40, 0}, 56, "0", Color::white());
   hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 0}, {60, 60}, {30, 30}, Color(0, 0, 0, 0), "");
 
   BuildWinScreen(canvas, hub);
@@ -360,7 +286,7 @@ UIManager* BuildGameSceneUi() {
   // its probe fails. It does not block the menu: the level can be played offline.
   RectTransform* popupBox =
       Dialog("popupNoInternet", mm->transform(), {900, 600}, "NO INTERNET", &coins, false);
-  Label("Message", popupBox, {0.5f, 0.5f}, {800, 120}, {0, 20}, 44, "Check your connection and try again.")->color = kInk;
+  Label("Message", popupBox, {0.5f, 0.5f}, {800, 120}, {0, 20}, 44, "Check your connection and try again.");
   Ref<MainMenuPanel> menuRef = mm;
   MakeButton("TryAgain", popupBox, {0.5f, 0}, {480, 130}, {0, 110}, kBlue, "TRY AGAIN")->onClick.AddListener([menuRef] {
     if (menuRef) menuRef->TryAgain();

@@ -19,23 +19,18 @@
 #include "gameplay/data/game_data.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/templates/shapes.h"
+#include "scenes/ui_kit.h"
 #include "screens/game_over_panel.h"
 #include "screens/game_play_ui.h"
 #include "screens/game_win_panel.h"
+#include "screens/offer_countdown.h"
 #include "screens/rank_controller.h"
 #include "screens/ui_manager.h"
 
 using namespace engine;
+using namespace ui_kit;
 
 namespace {
-
-const Color kInk(0.08f, 0.1f, 0.16f);
-const Color kGreen(0.2f, 0.75f, 0.35f);
-const Color kBlue(0.25f, 0.55f, 0.95f);
-const Color kGold(1.0f, 0.78f, 0.2f);
-const Color kRed(0.9f, 0.3f, 0.3f);
-const Color kShade(0.05f, 0.06f, 0.1f, 0.85f);
-const Color kCard(0.95f, 0.96f, 0.98f);
 
 void RegisterSprites() {
   static bool done = false;
@@ -51,9 +46,6 @@ void RegisterSprites() {
     art::RegisterIcon(name, s);
   };
   icon("ui_ads", art::IconShape::RoundedBox, kRed, "AD");
-  icon("ui_box", art::IconShape::RoundedBox, Color(0.72f, 0.52f, 0.3f), "BOX");
-  icon("ui_freeze", art::IconShape::Hexagon, Color(0.55f, 0.85f, 1.0f), "ICE", kInk);
-  icon("ui_bolt", art::IconShape::Diamond, kGold, "!", kInk);
   icon("ui_heart", art::IconShape::Circle, kRed, "+");
   icon("ui_hand", art::IconShape::Circle, Color(0.98f, 0.84f, 0.63f), "^", kInk);
   // The catalogue's weapon pictures, where nothing else has drawn them.
@@ -69,45 +61,6 @@ void RegisterSprites() {
     }
 }
 
-RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
-                    Vector2 pos = {}, bool active = true) {
-  GameObject* go = GameObject::CreateWith(std::make_unique<RectTransform>(), name, parent);
-  auto* rt = static_cast<RectTransform*>(go->transform());
-  rt->SetAnchors(anchorMin, anchorMax);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  go->SetActive(active);
-  return rt;
-}
-RectTransform* At(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos = {},
-                  bool active = true) {
-  return Node(name, parent, anchor, anchor, size, pos, active);
-}
-Image* Fill(RectTransform* rt, Color color, bool raycast = false, const std::string& sprite = "") {
-  auto* image = rt->gameObject()->AddComponent<Image>();
-  image->color = color;
-  image->raycastTarget = raycast;
-  image->sprite = sprite;
-  return image;
-}
-Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, int fontSize,
-            const std::string& text = "", Color color = Color::white()) {
-  auto* t = At(name, parent, anchor, size, pos)->gameObject()->AddComponent<Text>();
-  t->fontSize = fontSize;
-  t->alignment = TextAnchor::MiddleCenter;
-  t->raycastTarget = false;
-  t->text = text;
-  t->color = color;
-  return t;
-}
-Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, Color color,
-                   const std::string& sprite = "", bool active = true) {
-  RectTransform* rt = At(name, parent, anchor, size, pos, active);
-  Image* image = Fill(rt, color, true, sprite);
-  auto* button = rt->gameObject()->AddComponent<Button>();
-  button->targetGraphic = image;
-  return button;
-}
 // The small "AD" mark at a button's top-right corner: the button costs a video.
 GameObject* AdsMark(Transform* button, const std::string& name = "adsImage") {
   RectTransform* rt = At(name, button, {1, 1}, {80, 80}, {-20, -20});
@@ -126,7 +79,7 @@ void BuildMultiplierBar(GameWinPanel* panel, Transform* parent) {
   RectTransform* bar = At("BonusBar", parent, {0.5f, 0.5f}, {900, 230}, {0, 170});
   panel->BonusBar = bar->gameObject();
   struct Zone { const char* tag; Color color; };
-  const Zone zones[] = {{"x2", kBlue}, {"x4", kGreen}, {"x6", kGold}, {"x4", kGreen}, {"x2", kBlue}};
+  const Zone zones[] = {{"x2", kBlue}, {"x4", kPlay}, {"x6", kGold}, {"x4", kPlay}, {"x2", kBlue}};
   for (int i = 0; i < 5; ++i) {
     RectTransform* z = At(std::string("Zone") + std::to_string(i) + "_" + zones[i].tag, bar, {0.5f, 0},
                           {180, 110}, {-360.0f + 180.0f * static_cast<float>(i), 55});
@@ -167,25 +120,25 @@ void BuildRewardProgress(GameWinPanel* panel, RectTransform* root) {
   fillBar->fillMethod = FillMethod::Horizontal;
   fillBar->fillAmount = 0.0f;
   panel->fillBar = fillBar;
-  panel->fillText = Label("fillText", back, {0.5f, 0.5f}, {300, 90}, {}, 56, "0%");
+  panel->fillText = Label("fillText", back, {0.5f, 0.5f}, {300, 90}, {}, 56, "0%", Color::white());
   RectTransform* icon = At("rewardSkinImageInWinPanel", holder, {1, 0}, {170, 170}, {-95, 85});
   panel->rewardSkinImageInWinPanel = Fill(icon, Color::white());
 
   RectTransform* claim = Screen("rewardPanel", root);
   panel->rewardPanel = claim->gameObject();
   RectTransform* box = At("Box", claim, {0.5f, 0.5f}, {900, 1100});
-  Fill(box, kCard);
+  Fill(box, kPaper);
   Label("Title", box, {0.5f, 1}, {840, 140}, {0, -110}, 80, "NEW WEAPON!", kInk);
   RectTransform* picture = At("rewardSkinImageInRewardPanel", box, {0.5f, 0.5f}, {400, 400}, {0, 110});
   panel->rewardSkinImageInRewardPanel = Fill(picture, Color::white());
-  Button* take = MakeButton("ClaimReward", box, {0.5f, 0}, {600, 170}, {0, 300}, kGreen);
-  Label("Text", take->transform(), {0.5f, 0.5f}, {600, 170}, {}, 72, "CLAIM");
+  Button* take = MakeButton("ClaimReward", box, {0.5f, 0}, {600, 170}, {0, 300}, kPlay, "");
+  Label("Text", take->transform(), {0.5f, 0.5f}, {600, 170}, {}, 72, "CLAIM", Color::white());
   // The first claim is free; the mark shows the later ones cost a video.
   AdsMark(take->transform())->SetActive(PlayerPrefs::GetInt("GetSkinFirstTime", 0) == 1);
   panel->claimBtn = take;
   Ref<GameWinPanel> ref = panel;
   take->onClick.AddListener([ref] { if (ref) ref->OnClickClaimReward(); });
-  Button* close = MakeButton("Close", box, {0.5f, 0}, {420, 110}, {0, 120}, Color(0, 0, 0, 0));
+  Button* close = MakeButton("Close", box, {0.5f, 0}, {420, 110}, {0, 120}, Color(0, 0, 0, 0), "");
   Label("Text", close->transform(), {0.5f, 0.5f}, {420, 110}, {}, 52, "No thanks", Color(0.4f, 0.43f, 0.5f));
   Ref<GameObject> claimRef = claim->gameObject();
   close->onClick.AddListener([claimRef] { if (claimRef) claimRef->SetActive(false); });
@@ -222,19 +175,20 @@ void BuildWinScreen(Transform* canvas, UIManager* hub) {
   Label("Title", root, {0.5f, 1}, {1000, 160}, {0, -330}, 110, "LEVEL COMPLETE", kGold);
   BuildMultiplierBar(panel, root);
 
-  Button* arrow = MakeButton("X3Btn", root, {0.5f, 0.5f}, {640, 180}, {0, -90}, kGreen);
-  panel->xCoinText = Label("xCoinText", arrow->transform(), {0.5f, 0.5f}, {600, 170}, {}, 80, "+0");
+  Button* arrow = MakeButton("X3Btn", root, {0.5f, 0.5f}, {640, 180}, {0, -90}, kPlay, "");
+  panel->xCoinText = Label("xCoinText", arrow->transform(), {0.5f, 0.5f}, {600, 170}, {}, 80, "+0", Color::white());
   AdsMark(arrow->transform());
   panel->X3Btn = arrow;
-  Button* twice = MakeButton("X2Btn", root, {0.5f, 0.5f}, {640, 150}, {0, -300}, kBlue);
-  Label("Text", twice->transform(), {0.5f, 0.5f}, {600, 150}, {}, 64, "DOUBLE IT");
+  Button* twice = MakeButton("X2Btn", root, {0.5f, 0.5f}, {640, 150}, {0, -300}, kBlue, "");
+  Label("Text", twice->transform(), {0.5f, 0.5f}, {600, 150}, {}, 64, "DOUBLE IT", Color::white());
   AdsMark(twice->transform());
   panel->X2Btn = twice;
   RectTransform* bg = At("BGCollectBtn", root, {0.5f, 0.5f}, {680, 170}, {0, -500}, false);
-  Fill(bg, kGreen);
+  Fill(bg, kPlay);
   panel->BGCollectBtn = bg->gameObject();
-  Button* collect = MakeButton("CollectCoinBtn", root, {0.5f, 0.5f}, {600, 130}, {0, -500}, Color(0, 0, 0, 0));
-  panel->collectCoinText = Label("collectCoinText", collect->transform(), {0.5f, 0.5f}, {600, 130}, {}, 56, "COLLECT 0");
+  Button* collect = MakeButton("CollectCoinBtn", root, {0.5f, 0.5f}, {600, 130}, {0, -500}, Color(0, 0, 0, 0), "");
+  panel->collectCoinText =
+      Label("collectCoinText", collect->transform(), {0.5f, 0.5f}, {600, 130}, {}, 56, "COLLECT 0", Color::white());
   panel->CollectCoinBtn = collect;
   BuildRewardProgress(panel, root);
   panel->indexOfRewards = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
@@ -247,15 +201,22 @@ void BuildRankList(Transform* canvas, UIManager* hub) {
   RectTransform* root = Screen("rankController", canvas);
   auto* rank = root->gameObject()->AddComponent<RankController>();
   RectTransform* box = At("Box", root, {0.5f, 0.5f}, {900, 1300});
-  Fill(box, kCard);
+  Fill(box, kPaper);
   Label("Title", box, {0.5f, 1}, {840, 140}, {0, -100}, 84, "RANKING", kInk);
   for (int i = 0; i < 4; ++i)
     rank->rankElements.push_back(Row("rankElement" + std::to_string(i), box, -250.0f - 150.0f * static_cast<float>(i),
                                      Color(0.86f, 0.88f, 0.92f)));
   rank->playerRank = Row("playerRank", box, -880, kGold);
+  // The ranking season's countdown: thirty days from the player's first start, then it stays at
+  // its last reading.
+  RectTransform* season = At("CoundTimeDownRank", box, {0.5f, 1}, {840, 80}, {0, -1010});
+  auto* countdown = season->gameObject()->AddComponent<CoundTimeDownRank>();
+  countdown->packLifeTime = 30.0f * 86400.0f;
+  Label("Caption", season, {0, 0.5f}, {440, 80}, {220, 0}, 44, "SEASON ENDS IN", Color(0.4f, 0.43f, 0.5f));
+  countdown->countDownText = Label("countDownText", season, {1, 0.5f}, {400, 80}, {-200, 0}, 48, " 00:00:00:00");
   // The list's way on: its own handler does nothing, the scene's binding starts the next level.
-  Button* back = MakeButton("backBtn", box, {0.5f, 0}, {560, 160}, {0, 130}, kGreen);
-  Label("Text", back->transform(), {0.5f, 0.5f}, {560, 160}, {}, 68, "CONTINUE");
+  Button* back = MakeButton("backBtn", box, {0.5f, 0}, {560, 160}, {0, 130}, kPlay, "");
+  Label("Text", back->transform(), {0.5f, 0.5f}, {560, 160}, {}, 68, "CONTINUE", Color::white());
   rank->backBtn = back;
   BindReload(back);
   hub->rankController = rank;
@@ -266,21 +227,21 @@ void BuildGameOverScreen(Transform* canvas, UIManager* hub) {
   RectTransform* root = Screen("gameOverUI", canvas);
   auto* panel = root->gameObject()->AddComponent<GameOverPanel>();
   RectTransform* bg = At("BgCl", root, {0.5f, 0.5f}, {900, 1200});
-  Fill(bg, kCard);
+  Fill(bg, kPaper);
   panel->BgCl = bg->gameObject();
   Label("Title", bg, {0.5f, 1}, {840, 140}, {0, -110}, 96, "GAME OVER", kRed);
   RectTransform* heart = At("revive", bg, {0.5f, 0.5f}, {260, 260}, {0, 230});
   panel->revive = Fill(heart, Color::white(), false, "ui_heart");
   panel->reviveTimeCount = 3.0f;
-  Button* revive = MakeButton("revivePlayerBtn", bg, {0.5f, 0.5f}, {620, 170}, {0, -30}, kGreen);
-  Label("Text", revive->transform(), {0.5f, 0.5f}, {600, 170}, {}, 72, "REVIVE");
+  Button* revive = MakeButton("revivePlayerBtn", bg, {0.5f, 0.5f}, {620, 170}, {0, -30}, kPlay, "");
+  Label("Text", revive->transform(), {0.5f, 0.5f}, {600, 170}, {}, 72, "REVIVE", Color::white());
   AdsMark(revive->transform());
   panel->revivePlayerBtn = revive;
-  Button* more = MakeButton("moreTimeBtn", bg, {0.5f, 0.5f}, {620, 170}, {0, -230}, kGold, "", false);
+  Button* more = MakeButton("moreTimeBtn", bg, {0.5f, 0.5f}, {620, 170}, {0, -230}, kGold, "", 56, "", false);
   Label("Text", more->transform(), {0.5f, 0.5f}, {600, 170}, {}, 72, "+30 SECONDS", kInk);
   AdsMark(more->transform());
   panel->moreTimeBtn = more;
-  Button* no = MakeButton("nothanksBtn", bg, {0.5f, 0}, {420, 110}, {0, 110}, Color(0, 0, 0, 0));
+  Button* no = MakeButton("nothanksBtn", bg, {0.5f, 0}, {420, 110}, {0, 110}, Color(0, 0, 0, 0), "");
   Label("Text", no->transform(), {0.5f, 0.5f}, {420, 110}, {}, 52, "No thanks", Color(0.4f, 0.43f, 0.5f));
   panel->nothanksBtn = no;
   hub->gameOverPanel = panel;
@@ -293,8 +254,8 @@ void BuildBoosters(GamePlayUI* hud, RectTransform* boostGroup) {
   const Spec specs[] = {{"Booster1", "ui_box", 5}, {"Booster2", "ui_freeze", 5}, {"Booster3", "ui_bolt", 0}};
   for (int i = 0; i < 3; ++i) {
     const float x = -260.0f + 260.0f * static_cast<float>(i);
-    Button* b = MakeButton(specs[i].name, boostGroup, {0.5f, 0.5f}, {180, 180}, {x, 0}, Color::white(), specs[i].sprite,
-                           false);
+    Button* b = MakeButton(specs[i].name, boostGroup, {0.5f, 0.5f}, {180, 180}, {x, 0}, Color::white(), "", 56,
+                           specs[i].sprite, false);
     BoosterButton entry;
     entry.Button = b;
     entry.adsImage = AdsMark(b->transform());

@@ -35,10 +35,14 @@ float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_
 Matrix4x4 Camera::worldToCameraMatrix() const {
   // Inverse of the rigid pose, then z flipped into the right-handed camera space.
   Transform* t = transform();
+  if (view_.transform == t && view_.version == t->version()) return view_.worldToCamera;
   Matrix4x4 pose = Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one());
   Matrix4x4 flip;
   flip(2, 2) = -1.0f;
-  return flip * pose.inverse();
+  view_.worldToCamera = flip * pose.inverse();
+  view_.transform = t;
+  view_.version = t->version();
+  return view_.worldToCamera;
 }
 
 Matrix4x4 Camera::cameraToWorldMatrix() const { return worldToCameraMatrix().inverse(); }

@@ -57,6 +57,22 @@ class Camera : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // The view matrix as of the transform's version: the indicators and the UI convert points
+  // through it many times a frame. A copy of the camera starts without it.
+  struct ViewCache {
+    const Transform* transform = nullptr;
+    uint64_t version = 0;
+    Matrix4x4 worldToCamera;
+    ViewCache() = default;
+    ViewCache(const ViewCache&) {}
+    ViewCache& operator=(const ViewCache&) {
+      transform = nullptr;
+      return *this;
+    }
+  };
+  mutable ViewCache view_;
 };
 
 }  // namespace engine

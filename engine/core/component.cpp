@@ -27,6 +27,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  GameObject::ActivationChanged();
   if (!gameObject_ || !gameObject_->activeInHierarchy() || gameObject_->pendingCreation_ || !awoken_ ||
       IsDestroyed() || !Engine::HasCurrent())
     return;

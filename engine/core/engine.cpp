@@ -40,6 +40,8 @@ Engine::~Engine() {
   active_.reset();
   persistent_.reset();
   templates_.reset();
+  tearingDown_ = true;
+  serviceSlots_.clear();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   g_current = previous_;
 }
@@ -364,6 +366,7 @@ void Engine::DestroyTree(GameObject* root, bool callbacks) {
     for (GameObject* g : order)
       if (g->activeInHierarchy_ && !g->pendingCreation_) {
         g->activeInHierarchy_ = false;
+        GameObject::ActivationChanged();
         OnBecameInactive(g);
       }
     for (GameObject* g : order)
@@ -383,6 +386,7 @@ void Engine::DestroyTree(GameObject* root, bool callbacks) {
     }
     g->destroyed_ = true;
   }
+  GameObject::StructureChanged();
   // Detach the root, then free the whole subtree (children before parents).
   Transform* rt = root->transform_;
   if (rt->parent_) {
@@ -423,6 +427,7 @@ void Engine::DestroyNow(Object* obj) {
   }
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
+  GameObject::StructureChanged();
   if (go) go->DestroyComponent(c);
 }
 
@@ -507,6 +512,7 @@ void Engine::DoLoad(const std::string& name) {
   built_.clear();
   for (auto& g : refs)
     if (g) g->pendingCreation_ = false;
+  GameObject::ActivationChanged();
   // Creation calls in creation order; enable calls follow each object's creation.
   for (auto& g : refs)
     if (g && g->activeInHierarchy_) OnBecameActive(g.get());

@@ -1,6 +1,7 @@
 // The engine instance: scenes, the frame loop in its named phases, routines and delayed calls.
 // One is current at a time; tests make their own and get a clean world.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,8 +70,7 @@ class Engine {
   // with the engine, after every scene.
   template <class T>
   T& Service() {
-    auto it = services_.find(typeid(T));
-    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    if (T* known = FindService<T>()) return *known;
     auto* p = new T();
     services_[typeid(T)] = std::shared_ptr<void>(p, [](void* v) { delete static_cast<T*>(v); });
     serviceOrder_.push_back(typeid(T));
@@ -78,8 +78,17 @@ class Engine {
   }
   template <class T>
   T* FindService() {
+    // Looked up many times a frame: a type's slot in a small table first, since hashing and
+    // comparing a type_index reads its name.
+    const size_t slot = ServiceSlot<T>();
+    if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<T*>(serviceSlots_[slot]);
     auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    if (it == services_.end()) return nullptr;
+    if (!tearingDown_) {
+      if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+      serviceSlots_[slot] = it->second.get();
+    }
+    return static_cast<T*>(it->second.get());
   }
 
   // Scenes.
@@ -197,6 +206,17 @@ class Engine {
   int runningPhase_ = -1;
   int nextHookId_ = 1;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<void*> serviceSlots_;  // FindService's table, by ServiceSlot
+  bool tearingDown_ = false;         // services going: lookups use the map alone
+  static size_t NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+  }
+  template <class T>
+  static size_t ServiceSlot() {
+    static const size_t slot = NextServiceSlot();
+    return slot;
+  }
   std::vector<std::type_index> serviceOrder_;
   Engine* previous_ = nullptr;
 };

@@ -15,6 +15,7 @@ GameObject::GameObject(const GameObject& o) : Object(o), tag(o.tag), layer(o.lay
 GameObject::~GameObject() {
   // Components go first, in reverse order, while the object is still whole.
   while (!components_.empty()) components_.pop_back();
+  StructureChanged();
 }
 
 GameObject* GameObject::CreateWith(std::unique_ptr<Transform> t, const std::string& name, Transform* parent) {
@@ -25,6 +26,7 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> t, const std::stri
   t->gameObject_ = go;
   go->transform_ = t.get();
   go->components_.push_back(std::move(t));
+  StructureChanged();
   Scene* scene = parent && parent->gameObject() ? parent->gameObject()->scene()
                                                 : (e.buildingTemplates() ? &e.templateScene() : &e.activeScene());
   scene->Add(std::move(owned));
@@ -54,6 +56,7 @@ void GameObject::RefreshActiveInHierarchy(bool awakeAllowed) {
   bool should = activeSelf_ && scene_ && !scene_->isTemplateStore && !destroyPending_ &&
                 (p ? p->gameObject()->activeInHierarchy_ : true);
   if (should == activeInHierarchy_) return;
+  ActivationChanged();
   if (should && awakeAllowed) {
     // The whole subtree turns active before the first creation call, so a parent's Awake and
     // OnEnable see its children active; then the calls run parent first, in sibling order.
@@ -87,6 +90,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  StructureChanged();
   if (activeInHierarchy_ && !pendingCreation_ && Engine::HasCurrent()) {
     Ref<Component> ref(raw);  // a creation call may remove the component (or its object) at once
     raw->awoken_ = true;
@@ -106,7 +110,11 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
 
 void GameObject::DestroyComponent(Component* c) {
   for (auto it = components_.begin(); it != components_.end(); ++it)
-    if (it->get() == c) { components_.erase(it); return; }
+    if (it->get() == c) {
+      components_.erase(it);
+      StructureChanged();
+      return;
+    }
 }
 
 static GameObject* FindIn(Scene& s, const std::function<bool(GameObject*)>& pred) {
@@ -203,6 +211,7 @@ GameObject* GameObject::CloneTree(const GameObject* src, Scene* dest, Transform*
     copies.push_back(std::move(ng));
   }
   CloneContext::current = prev;
+  StructureChanged();
   // Slots nobody claimed (components skipped as destroyed) are released.
   for (auto& [from, to] : ctx.map)
     if (to->ptr == nullptr) to->Release();

@@ -70,6 +70,16 @@ class GameObject final : public Object {
   // Calls the named method on every behaviour of this object that registered it.
   bool SendMessage(const std::string& method, const MethodArg& arg = {}) const;
 
+  // Rises whenever any object gains or loses a component, a component or object is marked
+  // destroyed, or a parent link changes: a lookup through components and parents (a collider's
+  // rigid body) may be kept while it stays the same.
+  static uint64_t structureVersion() { return structureVersion_; }
+  static void StructureChanged() { ++structureVersion_; }
+  // Rises whenever an object turns active or inactive in the hierarchy or a behaviour's enabled
+  // flag changes.
+  static uint64_t activationVersion() { return activationVersion_; }
+  static void ActivationChanged() { ++activationVersion_; }
+
  private:
   friend class Engine;
   friend class Scene;
@@ -94,6 +104,8 @@ class GameObject final : public Object {
   bool pendingCreation_ = false;  // created during a scene build, creation calls not yet run
   int sceneIndex_ = -1;
   int routineCount_ = 0;
+  static inline uint64_t structureVersion_ = 1;
+  static inline uint64_t activationVersion_ = 1;
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_ ? gameObject_->GetComponent<T>() : nullptr; }

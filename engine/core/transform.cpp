@@ -9,7 +9,34 @@
 
 namespace engine {
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+  if (moveNoted_) moved_.erase(std::remove(moved_.begin(), moved_.end(), this), moved_.end());
+}
+
+namespace {
+constexpr size_t kMaxMovedListed = 512;  // beyond this the pass over them visits everything anyway
+}
+
+void Transform::QueueMove() {
+  if (movedOverflow_) return;
+  if (moved_.size() >= kMaxMovedListed) {
+    for (Transform* t : moved_) t->moveNoted_ = false;
+    moved_.clear();
+    movedOverflow_ = true;
+    return;
+  }
+  moveNoted_ = true;
+  moved_.push_back(this);
+}
+
+bool Transform::TakeMoved(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(moved_);
+  for (Transform* t : out) t->moveNoted_ = false;
+  bool overflow = movedOverflow_;
+  movedOverflow_ = false;
+  return overflow;
+}
 
 void Transform::MarkDirty() {
   ++version_;
@@ -34,11 +61,16 @@ void Transform::Refresh() const {
   dirty_ = false;
 }
 
-void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; MarkDirty(); }
+void Transform::SetLocalPosition(Vector3 p) {
+  localPosition_ = p;
+  NoteMove();
+  MarkDirty();
+}
 void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); MarkDirty(); }
 void Transform::SetLocalScale(Vector3 s) { localScale_ = s; MarkDirty(); }
 void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
   localPosition_ = p;
+  NoteMove();
   localRotation_ = q.normalized();
   MarkDirty();
 }
@@ -50,6 +82,7 @@ const Matrix4x4& Transform::localToWorldMatrix() const { Refresh(); return world
 
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  NoteMove();
   MarkDirty();
 }
 
@@ -66,6 +99,7 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     localPosition_ = p;
     localRotation_ = q.normalized();
   }
+  NoteMove();
   MarkDirty();
 }
 
@@ -138,6 +172,7 @@ void Transform::SetSiblingIndex(int index) {
   list->erase(it);
   index = std::clamp(index, 0, static_cast<int>(list->size()));
   list->insert(list->begin() + index, this);
+  GameObject::StructureChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -173,6 +208,7 @@ void Transform::SetParentRaw(Transform* parent, int index) {
     scene->RemoveRoot(this);
   }
   parent_ = parent;
+  GameObject::StructureChanged();
   if (parent_) {
     auto& s = parent_->children_;
     if (index < 0 || index > static_cast<int>(s.size())) s.push_back(this);

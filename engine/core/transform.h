@@ -80,11 +80,21 @@ class Transform : public Component {
   // Bumped whenever this transform or an ancestor moves; lets physics skip unchanged bodies.
   uint64_t version() const { return version_; }
 
+  // Transforms that track their moves (the UI's rect transforms) note every change of their local
+  // position in one process-wide list, so that a pass over them can visit only those that moved.
+  // TakeMoved hands the list over (each transform once, in the order of their first move since
+  // the last take) and reports whether it overflowed, in which case every tracker may have moved.
+  static bool TakeMoved(std::vector<Transform*>& out);
+
  private:
   friend class GameObject;
   friend class Engine;
   void MarkDirty();
   void Refresh() const;
+  void NoteMove() {
+    if (tracksMoves_ && !moveNoted_) QueueMove();
+  }
+  void QueueMove();
   void SetParentRaw(Transform* parent, int index);
 
   Vector3 localPosition_;
@@ -98,6 +108,14 @@ class Transform : public Component {
   mutable Vector3 worldScale_ = Vector3::one();
   mutable Matrix4x4 world_;
   uint64_t version_ = 1;
+
+ protected:
+  bool tracksMoves_ = false;  // set by subclasses that want their moves listed
+
+ private:
+  bool moveNoted_ = false;
+  static inline std::vector<Transform*> moved_;
+  static inline bool movedOverflow_ = false;
 };
 
 }  // namespace engine

@@ -62,13 +62,30 @@ std::shared_ptr<const NavMeshData> NavSystem::BakeFromColliders(GameObject* root
 }
 
 void NavSystem::SetMesh(std::shared_ptr<const NavMeshData> mesh) {
+  mesh_ = std::move(mesh);
+  MakeCrowd(kFirstCrowdSize, false);
+}
+
+void NavSystem::MakeCrowd(int capacity, bool keepGoals) {
+  // On the same mesh (a crowd grown) the agents keep their goals and stops; their speeds start
+  // from rest.
+  struct Kept { Ref<NavMeshAgent> agent; bool hasPath; Vector3 destination; bool stopped; };
+  std::vector<Kept> kept;
+  if (keepGoals && crowd_)
+    for (auto& a : agents_)
+      if (a && a->agent_ != kNoAgent) kept.push_back({a, a->hasPath(), a->destination(), a->isStopped()});
   for (auto& a : agents_)
     if (a) a->agent_ = kNoAgent;
   crowd_.reset();
-  mesh_ = std::move(mesh);
-  if (mesh_) crowd_ = std::make_unique<NavCrowd>(mesh_);
+  if (mesh_) crowd_ = std::make_unique<NavCrowd>(mesh_, capacity);
   for (auto& a : agents_)
     if (a && a->isActiveAndEnabled()) a->Join();
+  for (Kept& k : kept) {
+    NavMeshAgent* a = k.agent.get();
+    if (!a || a->agent_ == kNoAgent) continue;
+    if (k.hasPath) a->SetDestination(k.destination);
+    if (k.stopped) a->SetIsStopped(true);
+  }
 }
 
 void NavSystem::Update(float dt) {
@@ -120,6 +137,10 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
 bool NavMeshAgent::Join() {
   NavSystem& s = NavSystem::Get();
   if (!s.crowd_ || agent_ != kNoAgent) return agent_ != kNoAgent;
+  if (int cap = s.crowd_->capacity(); cap > 0 && cap < NavSystem::kLargestCrowdSize && s.crowd_->agentCount() >= cap) {
+    s.MakeCrowd(NavSystem::kLargestCrowdSize, true);  // joins this agent too when it is enabled
+    if (agent_ != kNoAgent || !s.crowd_) return agent_ != kNoAgent;
+  }
   params_.avoidance = ToQuality(avoidance_);
   agent_ = s.crowd_->AddAgent(transform()->position(), params_);
   lastSet_ = transform()->position();

@@ -88,6 +88,12 @@ class NavSystem {
 
  private:
   friend class NavMeshAgent;
+  // The crowd's update walks every slot, used or not, so it starts small; the first agent that
+  // finds it full moves the agents to one of the largest size (they join it afresh, as on a new
+  // mesh).
+  static constexpr int kFirstCrowdSize = 64;
+  static constexpr int kLargestCrowdSize = 512;
+  void MakeCrowd(int capacity, bool keepGoals);
   std::shared_ptr<const NavMeshData> mesh_;
   std::unique_ptr<NavCrowd> crowd_;
   std::vector<Ref<NavMeshAgent>> agents_;

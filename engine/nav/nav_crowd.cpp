@@ -86,6 +86,7 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavMeshData> mesh, int maxAgents, float
     crowd_.reset();
     return;
   }
+  capacity_ = maxAgents;
   // The original's quality levels, from a coarse to a fine sampling of candidate velocities.
   struct Level { AvoidanceQuality q; unsigned char divs, rings, depth; };
   for (Level l : {Level{AvoidanceQuality::Low, 5, 2, 1}, Level{AvoidanceQuality::Medium, 5, 2, 2},

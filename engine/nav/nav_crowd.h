@@ -45,6 +45,8 @@ class NavCrowd {
   void RemoveAgent(NavAgentId id);
   bool Exists(NavAgentId id) const;
   int agentCount() const { return static_cast<int>(agents_.size()); }
+  // How many agents it holds at most (0 without a usable mesh).
+  int capacity() const { return capacity_; }
 
   // Plans the path now. A destination with no mesh within 5 m is a logged error and the agent
   // keeps its path (or stays). An unreachable one gives a partial path to the nearest point.
@@ -93,6 +95,7 @@ class NavCrowd {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   std::unordered_map<NavAgentId, std::unique_ptr<Agent>> agents_;
   std::vector<Agent*> order_;  // for Update, in creation order
+  int capacity_ = 0;
   NavAgentId nextId_ = 1;
 };
 

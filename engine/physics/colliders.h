@@ -91,6 +91,8 @@ class Collider : public Behaviour {
   Rigidbody* attachedRigidbody() const;
   Bounds bounds() const;
   PhysicsBodyId bodyId() const { return body_; }
+  // The first live collider of its object: the one a simulated rigid body on it moves with.
+  bool IsPrimaryCollider() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -105,13 +107,18 @@ class Collider : public Behaviour {
   friend class PhysicsSystem;
   friend class Rigidbody;
   BodyDesc Describe() const;
-  bool IsPrimaryCollider() const;
   bool isTrigger_ = false;
   Vector3 center_;
   PhysicsBodyId body_ = kNoBody;
   uint64_t syncedVersion_ = 0;
   int syncedLayer_ = 0;
   Ref<Rigidbody> syncedBody_;  // the rigid body the world body was built for (re-parenting changes it)
+  // attachedRigidbody and IsPrimaryCollider as of GameObject::structureVersion() `lookupVersion_`:
+  // every step asks them for every collider, and the walk up the hierarchy casts every component.
+  mutable uint64_t lookupVersion_ = 0;
+  mutable Rigidbody* lookupBody_ = nullptr;
+  mutable bool lookupPrimary_ = false;
+  void RefreshLookups() const;
 };
 
 class BoxCollider : public Collider {

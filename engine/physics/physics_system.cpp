@@ -152,6 +152,7 @@ bool Alive(Collider* c) {
 
 void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
   std::vector<Behaviour*> receivers;
+  std::vector<Ref<Behaviour>> refs;
   for (const PhysicsContact& pc : contacts) {
     Ref<Collider> a = ColliderOf(pc.a), b = ColliderOf(pc.b);
     // Exits of colliders that went away were already dropped by the world. A collider switched
@@ -161,7 +162,7 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
       Collider* other = side == 0 ? b.get() : a.get();
       if (!Alive(self) || !Alive(other)) break;
       Receivers(self, receivers);
-      std::vector<Ref<Behaviour>> refs(receivers.begin(), receivers.end());
+      refs.assign(receivers.begin(), receivers.end());
       Collision col;
       if (!pc.isTrigger) {
         col.collider = other;
@@ -210,11 +211,22 @@ RaycastHit PhysicsSystem::ToHit(const PhysicsHit& h) const {
 
 Collider::~Collider() = default;
 
+void Collider::RefreshLookups() const {
+  if (lookupVersion_ == GameObject::structureVersion()) return;
+  lookupVersion_ = GameObject::structureVersion();
+  lookupBody_ = gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr;
+  lookupPrimary_ = gameObject() && gameObject()->GetComponent<Collider>() == this;
+}
+
 // A simulated rigid body moves with the first collider of its object; the others follow its pose.
-bool Collider::IsPrimaryCollider() const { return gameObject()->GetComponent<Collider>() == this; }
+bool Collider::IsPrimaryCollider() const {
+  RefreshLookups();
+  return lookupPrimary_;
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
-  return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr;
+  RefreshLookups();
+  return lookupBody_;
 }
 
 BodyDesc Collider::Describe() const {

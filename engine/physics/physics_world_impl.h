@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,8 +32,18 @@ inline std::string Str(Quaternion q) { return fmt::format("({}, {}, {}, {})", q.
 
 inline uint64_t PairKey(PhysicsBodyId a, PhysicsBodyId b) { return (static_cast<uint64_t>(a) << 32) | b; }
 
+// What Bullet's kinematic bookkeeping last computed for a body: the velocities it derives from
+// the pose before and after the step depend on nothing else.
+struct KinematicSave {
+  bool valid = false;
+  float dt = 0;
+  float from[12] = {}, to[12] = {};
+  btVector3 linear, angular;
+};
+
 struct Body {
   PhysicsBodyId id = kNoBody;
+  KinematicSave kinematicSave;
   BodyDesc desc;
   bool freezeRotation = false;
   std::unique_ptr<btCollisionShape> shape;
@@ -83,6 +94,52 @@ class RuleDispatcher : public btCollisionDispatcher {
   const PairRules* rules_;
 };
 
+// Bullet derives every kinematic body's velocity from its move each step, through a rotation
+// difference that costs more than the rest of its bookkeeping; a body that has not moved since
+// the last time (the same two poses, bit for bit, and the same step) gets the same result again.
+class StepWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_collisionObjects.size(); i++) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      if (timeStep == 0 || body->getMotionState() || !body->getUserPointer()) {
+        body->saveKinematicState(timeStep);
+        continue;
+      }
+      KinematicSave& k = BodyOf(body)->kinematicSave;
+      float from[12], to[12];
+      Flatten(body->getInterpolationWorldTransform(), from);
+      Flatten(body->getWorldTransform(), to);
+      if (k.valid && std::memcmp(&k.dt, &timeStep, sizeof(float)) == 0 && std::memcmp(k.from, from, sizeof from) == 0 &&
+          std::memcmp(k.to, to, sizeof to) == 0) {
+        // What btRigidBody::saveKinematicState writes, with the values it wrote last time.
+        body->setLinearVelocity(k.linear);
+        body->setAngularVelocity(k.angular);
+        body->setInterpolationLinearVelocity(k.linear);
+        body->setInterpolationAngularVelocity(k.angular);
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+        continue;
+      }
+      body->saveKinematicState(timeStep);
+      k.valid = true;
+      k.dt = timeStep;
+      std::memcpy(k.from, from, sizeof from);
+      std::memcpy(k.to, to, sizeof to);
+      k.linear = body->getLinearVelocity();
+      k.angular = body->getAngularVelocity();
+    }
+  }
+
+ private:
+  static void Flatten(const btTransform& t, float out[12]) {
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) out[r * 3 + c] = t.getBasis()[r][c];
+    for (int c = 0; c < 3; ++c) out[9 + c] = t.getOrigin()[c];
+  }
+};
+
 // Only pairs of two static bodies never matter; the rest is decided per step by the rules, so
 // that a changed layer or matrix needs no new broadphase pairs.
 struct StaticPairFilter : btOverlapFilterCallback {
@@ -103,7 +160,7 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   physics_internal::StaticPairFilter filter;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_internal::StepWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unordered_map<PhysicsBodyId, std::unique_ptr<Body>> bodies;
   PhysicsBodyId nextId = 1;
   Vector3 gravity{0, -9.81f, 0};

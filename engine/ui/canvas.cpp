@@ -35,20 +35,33 @@ bool Canvas::isRootCanvas() const {
   return true;
 }
 
-void Canvas::Drive() {
+bool Canvas::Drive() {
   RectTransform* rt = rectTransform();
-  if (!rt || !isRootCanvas()) return;
+  if (!rt || !isRootCanvas()) return false;
   float s = scaleFactor();
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const Vector2 size{w / s, h / s}, at{w * 0.5f, h * 0.5f};
+  bool changed = !(rt->anchorMin_ == Vector2::zero() && rt->anchorMax_ == Vector2::zero() &&
+                   rt->pivot_ == Vector2(0.5f, 0.5f) && rt->sizeDelta_.x == size.x && rt->sizeDelta_.y == size.y &&
+                   rt->anchoredPosition_.x == at.x && rt->anchoredPosition_.y == at.y);
   rt->anchorMin_ = rt->anchorMax_ = Vector2::zero();
   rt->pivot_ = {0.5f, 0.5f};
-  rt->sizeDelta_ = {w / s, h / s};
-  rt->anchoredPosition_ = {w * 0.5f, h * 0.5f};
+  rt->sizeDelta_ = size;
+  rt->anchoredPosition_ = at;
   Vector3 lp{w * 0.5f, h * 0.5f, 0.0f};
-  if (!(rt->localPosition() == lp)) rt->SetLocalPosition(lp);
+  if (!(rt->localPosition() == lp)) {
+    rt->SetLocalPosition(lp);
+    changed = true;
+  }
+  if (!(rt->written_ == lp)) changed = true;
   rt->written_ = lp;
   Vector3 sc{s, s, s};
-  if (!(rt->localScale() == sc)) rt->SetLocalScale(sc);
+  if (!(rt->localScale() == sc)) {
+    rt->SetLocalScale(sc);
+    changed = true;
+  }
+  if (changed) RectTransform::ShapeChanged();
+  return changed;
 }
 
 void Canvas::OnEnable() {
@@ -125,6 +138,12 @@ void UISystem::Unregister(Canvas* c) {
                   canvases_.end());
 }
 
+void UISystem::Register(LayoutGroup* g) {
+  if (std::find(groups_.begin(), groups_.end(), g) == groups_.end()) groups_.push_back(g);
+}
+
+void UISystem::Unregister(LayoutGroup* g) { groups_.erase(std::remove(groups_.begin(), groups_.end(), g), groups_.end()); }
+
 std::vector<Canvas*> UISystem::RootCanvases() const {
   std::vector<Entry> roots;
   for (auto& e : canvases_)
@@ -187,8 +206,58 @@ void DrawNode(UIRenderer& out, RectTransform* rt, const Rect& parentRect, float 
 
 }  // namespace
 
+// The full pass visits every node of every root canvas; most frames change nothing it reads, or
+// only move a few nodes through their Transform (a stick's knob, an indicator), so a pass is run
+// only when the structure, an activation, a rectangle or the screen changed since the start of the
+// last one. Moves alone redo, for each moved node, what the full pass would do for it: its parent's
+// layout group first, then the node against its parent's rectangle (its children's rectangles do
+// not depend on its position).
 void UISystem::UpdateLayout() {
-  for (Canvas* c : RootCanvases()) LayoutNode(c->rectTransform(), Rect{});
+  std::vector<Canvas*> roots = RootCanvases();
+  bool screenChanged = false;
+  for (Canvas* c : roots) screenChanged = c->Drive() || screenChanged;
+  bool overflow = Transform::TakeMoved(moved_);
+  LayoutStamp now{GameObject::structureVersion(), GameObject::activationVersion(), RectTransform::shapeVersion(),
+                  std::move(roots)};
+  if (!screenChanged && !overflow && now == laidOut_) {
+    // The groups' settings are fields nobody reports: each group the pass reaches compares them
+    // with its last layout, and one that lays out again has changed rectangles.
+    for (LayoutGroup* g : std::vector<LayoutGroup*>(groups_))
+      if (g->isActiveAndEnabled() && Reached(AsRectTransform(g->transform()), now.roots)) g->EnsureLayout();
+    if (RectTransform::shapeVersion() == now.shape && (moved_.empty() || LayoutMoved(moved_, now.roots))) return;
+    now.shape = RectTransform::shapeVersion();
+  }
+  // Taken before the pass: a pass that changes what it reads (a group placing its children) is
+  // followed by one more.
+  laidOut_ = now;
+  for (Canvas* c : laidOut_.roots) LayoutNode(c->rectTransform(), Rect{});
+  Transform::TakeMoved(moved_);  // moved by the pass itself, and laid out by it
+}
+
+bool UISystem::Reached(RectTransform* rt, const std::vector<Canvas*>& roots) {
+  if (!rt || !rt->gameObject() || rt->IsDestroyed() || !rt->gameObject()->activeInHierarchy()) return false;
+  // A chain of rect transforms up to an enabled root canvas.
+  RectTransform* top = rt;
+  for (Transform* p = rt->parent(); p; p = p->parent()) {
+    top = AsRectTransform(p);
+    if (!top) return false;
+  }
+  Canvas* canvas = top->canvasComponent();
+  return canvas && std::find(roots.begin(), roots.end(), canvas) != roots.end();
+}
+
+bool UISystem::LayoutMoved(const std::vector<Transform*>& moved, const std::vector<Canvas*>& roots) {
+  for (Transform* t : moved) {
+    RectTransform* rt = AsRectTransform(t);
+    if (!Reached(rt, roots)) continue;
+    auto* parent = AsRectTransform(rt->parent());
+    if (!parent) return false;  // a root canvas moved: the whole pass
+    Rect parentRect = parent->rect();
+    if (LayoutGroup* g = parent->layoutGroup()) g->EnsureLayoutWith(parentRect);
+    rt->SyncWith(parentRect);
+  }
+  // A group that laid out again changed rectangles: the whole pass.
+  return RectTransform::shapeVersion() == laidOut_.shape;
 }
 
 GameObject* UISystem::Raycast(Vector2 p) {

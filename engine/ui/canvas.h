@@ -18,6 +18,7 @@
 namespace engine {
 
 class GameObject;
+class LayoutGroup;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay };
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
@@ -41,8 +42,8 @@ class Canvas : public Behaviour {
   float scaleFactor() const;
   bool isRootCanvas() const;
   RectTransform* rectTransform() const;
-  // A root canvas sizes and places its rect transform over the screen.
-  void Drive();
+  // A root canvas sizes and places its rect transform over the screen; true when that changed it.
+  bool Drive();
 
   // Lays out every canvas now (the event system and the draw pass do it each frame).
   static void ForceUpdateCanvases();
@@ -82,9 +83,15 @@ class UISystem {
 
   void Register(Canvas* c);
   void Unregister(Canvas* c);
+  // Enabled layout groups: their settings are plain fields, so every layout pass checks them.
+  void Register(LayoutGroup* g);
+  void Unregister(LayoutGroup* g);
   // Enabled root canvases in drawing order (sorting order, then the order they were enabled).
   std::vector<Canvas*> RootCanvases() const;
 
+  // Lays the root canvases out. A pass when nothing it reads changed since the last one is
+  // skipped (only the layout groups check their settings), and when only some nodes moved
+  // through their Transform only those are laid out again.
   void UpdateLayout();
   // The top-most raycast-target graphic's object under a screen point, or nullptr.
   GameObject* Raycast(Vector2 screenPoint);
@@ -104,7 +111,20 @@ class UISystem {
 
  private:
   struct Entry { Canvas* canvas; uint64_t serial; };
+  // What a layout pass reads, as of the start of the last one.
+  struct LayoutStamp {
+    uint64_t structure = 0, activation = 0, shape = 0;
+    std::vector<Canvas*> roots;
+    bool operator==(const LayoutStamp&) const = default;
+  };
+  // Lays out again only the nodes in `moved`; false when one of them needs a whole pass.
+  bool LayoutMoved(const std::vector<Transform*>& moved, const std::vector<Canvas*>& roots);
+  // True when the layout pass reaches this node.
+  static bool Reached(RectTransform* rt, const std::vector<Canvas*>& roots);
   std::vector<Entry> canvases_;
+  std::vector<LayoutGroup*> groups_;
+  LayoutStamp laidOut_;
+  std::vector<Transform*> moved_;
   uint64_t serial_ = 0;
   std::shared_ptr<UIRenderer> renderer_;
 };

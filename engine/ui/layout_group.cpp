@@ -4,17 +4,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 
 void LayoutGroup::OnEnable() {
   if (auto* rt = AsRectTransform(transform())) rt->group_ = this;
   SetDirty();
+  Engine::Current().Service<UISystem>().Register(this);
 }
 
 void LayoutGroup::OnDisable() {
   if (auto* rt = AsRectTransform(transform()); rt && rt->group_ == this) rt->group_ = nullptr;
+  if (auto* ui = Engine::Current().FindService<UISystem>()) ui->Unregister(this);
 }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
@@ -24,9 +28,9 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   return out;
 }
 
-std::vector<float> LayoutGroup::Snapshot(const Rect& own, const std::vector<RectTransform*>& kids) const {
-  std::vector<float> s{own.width, own.height, padding.left, padding.right, padding.top, padding.bottom,
-                       static_cast<float>(childAlignment), static_cast<float>(kids.size())};
+void LayoutGroup::Snapshot(const Rect& own, const std::vector<RectTransform*>& kids, std::vector<float>& s) const {
+  s.assign({own.width, own.height, padding.left, padding.right, padding.top, padding.bottom,
+            static_cast<float>(childAlignment), static_cast<float>(kids.size())});
   AppendSettings(s);
   for (RectTransform* k : kids) {
     // The child's identity as two halves of its instance id keeps the floats exact.
@@ -39,7 +43,6 @@ std::vector<float> LayoutGroup::Snapshot(const Rect& own, const std::vector<Rect
     s.insert(s.end(), {k->sizeDelta_.x, k->sizeDelta_.y, k->pivot_.x, k->pivot_.y, k->anchorMin_.x, k->anchorMin_.y,
                        k->anchorMax_.x, k->anchorMax_.y, k->anchoredPosition_.x, k->anchoredPosition_.y, lp.x, lp.y});
   }
-  return s;
 }
 
 void LayoutGroup::EnsureLayout() {
@@ -56,10 +59,11 @@ void LayoutGroup::EnsureLayoutWith(const Rect& own) {
   if (applying_ || !isActiveAndEnabled()) return;
   applying_ = true;
   auto kids = LayoutChildren();
-  auto before = Snapshot(own, kids);
-  if (before != snapshot_) {
+  Snapshot(own, kids, before_);
+  if (before_ != snapshot_) {
+    RectTransform::ShapeChanged();
     Apply(own, kids);
-    snapshot_ = Snapshot(own, kids);
+    Snapshot(own, kids, snapshot_);
   }
   applying_ = false;
 }

@@ -50,8 +50,9 @@ class LayoutGroup : public Behaviour {
   static float AlignY(TextAnchor a);  // from the top
 
  private:
-  std::vector<float> Snapshot(const Rect& own, const std::vector<RectTransform*>& kids) const;
+  void Snapshot(const Rect& own, const std::vector<RectTransform*>& kids, std::vector<float>& out) const;
   std::vector<float> snapshot_;
+  std::vector<float> before_;  // scratch of EnsureLayoutWith, which runs every layout pass
   bool applying_ = false;
 };
 

@@ -14,7 +14,9 @@ RectTransform::RectTransform(const RectTransform& o)
       pivot_(o.pivot_),
       sizeDelta_(o.sizeDelta_),
       anchoredPosition_(o.anchoredPosition_),
-      written_(o.written_) {}
+      written_(o.written_) {
+  tracksMoves_ = true;
+}
 
 Rect RectTransform::ComputeRect(const Rect& parentRect) const {
   Vector2 size{(anchorMax_.x - anchorMin_.x) * parentRect.width + sizeDelta_.x,
@@ -77,6 +79,7 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
 }
 
 void RectTransform::Changed() {
+  ShapeChanged();
   Sync();
   SyncSubtree();
 }

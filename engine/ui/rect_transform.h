@@ -23,7 +23,7 @@ class RectTransform final : public Transform {
   HS_COMPONENT(RectTransform, Transform)
 
  public:
-  RectTransform() = default;
+  RectTransform() { tracksMoves_ = true; }
   RectTransform(const RectTransform& o);
 
   Vector2 anchorMin() const { return anchorMin_; }
@@ -61,6 +61,11 @@ class RectTransform final : public Transform {
   Graphic* graphic() const { return graphic_; }
   LayoutGroup* layoutGroup() const { return group_; }
   CanvasGroup* canvasGroup() const { return canvasGroup_; }
+  // Rises whenever any rect transform's anchors, pivot or size are set, a layout group places its
+  // children or a canvas is resized: a rectangle may have changed, which the layout pass must
+  // carry down and into layout groups. (An anchored position set is a move of the Transform.)
+  static uint64_t shapeVersion() { return shapeVersion_; }
+  static void ShapeChanged() { ++shapeVersion_; }
 
  private:
   friend class Canvas;
@@ -85,6 +90,7 @@ class RectTransform final : public Transform {
   Graphic* graphic_ = nullptr;
   LayoutGroup* group_ = nullptr;
   CanvasGroup* canvasGroup_ = nullptr;
+  static inline uint64_t shapeVersion_ = 1;
 };
 
 // A cheaper dynamic_cast for the layout walks (nothing derives from RectTransform).

@@ -10,7 +10,7 @@
 #include "screens/choose_role_panel.h"
 #include "scenes/economy_ui/economy_sprites.h"
 #include "scenes/economy_ui/economy_ui.h"
-#include "scenes/economy_ui/ui_kit.h"
+#include "scenes/ui_kit.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 

@@ -9,7 +9,7 @@
 #include "gameplay/data/game_data.h"
 #include "scenes/economy_ui/economy_sprites.h"
 #include "scenes/economy_ui/economy_ui.h"
-#include "scenes/economy_ui/ui_kit.h"
+#include "scenes/ui_kit.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"

@@ -11,7 +11,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/net/http.h"
-#include "engine/platform/gl_driver_pin.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/font.h"
@@ -22,6 +21,7 @@
 #include "sdk/mediation/mediation.h"
 #include "sdk/mobileads/mobile_ads.h"
 #include "support/golden.h"
+#include "support/offscreen_window.h"
 #include "support/ui_tap.h"
 
 using namespace engine;
@@ -40,16 +40,8 @@ struct EconomyGolden : ::testing::Test {
   void SetUp() override {
     if (!std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
       GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    PinGlDriver();
-    WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.audio = false;
-    o.vsync = false;
     std::string why;
-    window = Window::Open(o, &why);
+    window = testing_support::OpenOffscreenWindow(kWidth, kHeight, &why);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen): " << why;
     Debug::SetConsoleEnabled(false);
     PlayerPrefs::DeleteAll();

@@ -4,14 +4,13 @@
 // Regenerate after an intended change of the look with HS_UPDATE_GOLDEN=1 (then look at them).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/net/http.h"
-#include "engine/platform/gl_driver_pin.h"
 #include "engine/platform/window.h"
 #include "sdk/mediation/mediation.h"
 #include "sdk/mobileads/mobile_ads.h"
@@ -35,7 +34,7 @@
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "support/golden.h"
-#include "support/pointer_press.h"
+#include "support/offscreen_window.h"
 #include "support/ui_tap.h"
 
 using namespace engine;
@@ -65,19 +64,6 @@ struct ScriptedAds {
   }
 };
 
-// An offscreen window of the golden size, or null with the reason to skip.
-std::unique_ptr<Window> OpenWindow(std::string& why) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  PinGlDriver();
-  WindowOptions o;
-  o.width = kWidth;
-  o.height = kHeight;
-  o.hidden = true;
-  o.audio = false;
-  o.vsync = false;
-  return Window::Open(o, &why);
-}
-
 // A finger's tap at the centre of `b`, as the player makes it.
 void Tap(Engine& engine, Button* b) { testing_support::TapUI(engine, b ? b->gameObject() : nullptr); }
 constexpr float kDt = 1.0f / 60.0f;
@@ -91,16 +77,8 @@ void CheckGolden(Window& window, const std::string& name) {
 TEST(ScreensGolden, MenuOnItsFirstFrameAndTheHudInPlay) {
   if (!std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
     GTEST_SKIP() << "fonts-dejavu-core is not installed";
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  PinGlDriver();
-  WindowOptions o;
-  o.width = kWidth;
-  o.height = kHeight;
-  o.hidden = true;
-  o.audio = false;
-  o.vsync = false;
   std::string why;
-  std::unique_ptr<Window> window = Window::Open(o, &why);
+  std::unique_ptr<Window> window = testing_support::OpenOffscreenWindow(kWidth, kHeight, &why);
   if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen): " << why;
 
   Debug::SetConsoleEnabled(false);
@@ -120,7 +98,7 @@ TEST(ScreensGolden, MenuOnItsFirstFrameAndTheHudInPlay) {
     engine.Frame(kDt);
     CheckGolden(*window, "game_menu.png");
 
-    ASSERT_EQ(testing_support::PressByPointer(engine, UIManager::Ins->mainMenuPanel->taptoPlay->gameObject()), "");
+    Tap(engine, UIManager::Ins->mainMenuPanel->taptoPlay.get());
     engine.RunSeconds(6.5f, kDt);  // the intro's 3 s, then the 3-2-1
     ASSERT_EQ(GameController1::Ins->GameStage, GameStage::InGame);
     CheckGolden(*window, "game_hud.png");
@@ -135,13 +113,15 @@ TEST(ScreensGolden, TheWinScreenTheRankListAndTheGameOverScreen) {
   if (!std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
     GTEST_SKIP() << "fonts-dejavu-core is not installed";
   std::string why;
-  std::unique_ptr<Window> window = OpenWindow(why);
+  std::unique_ptr<Window> window = testing_support::OpenOffscreenWindow(kWidth, kHeight, &why);
   if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen): " << why;
 
   Debug::SetConsoleEnabled(false);
   PlayerPrefs::DeleteAll();
   HttpClient::SetOffline(true);
   {
+    // A clock that stands: the rank list's season countdown reads the same every run.
+    ScopedClock clock{std::make_shared<FakeClock>(DateTime(2026, 6, 1, 10, 0, 0, DateTimeKind::Utc), TimeSpan(-5, 0, 0))};
     ScriptedAds ads;
     Engine engine;
     window->Attach(engine);

@@ -21,17 +21,19 @@
 #include "engine/core/trace.h"
 #include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/selectable.h"
 #include "gameplay/character.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
 #include "scenes/game_scene.h"
-#include "support/pointer_press.h"
 #include "sdk/mediation/mediation.h"
 #include "sdk/mobileads/mobile_ads.h"
 #include "sdk/remoteconfig/remote_config.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
+#include "support/ui_tap.h"
 
 namespace testing_support {
 
@@ -92,7 +94,10 @@ class GameSceneFlowTest : public ::testing::Test {
   // cannot land (covered, hidden, locked) fails the test and presses nothing.
   void Press(const engine::Component* control) {
     ASSERT_NE(control, nullptr);
-    ASSERT_EQ(PressByPointer(*engine, control->gameObject()), "") << engine::UIPath(control->gameObject());
+    if (auto* s = dynamic_cast<const engine::Selectable*>(control)) {
+      ASSERT_TRUE(s->IsInteractable()) << engine::UIPath(control->gameObject()) << " is not interactable";
+    }
+    TapUI(*engine, control->gameObject());
   }
 
   GameController1* gc() const { return GameController1::Ins.get(); }

@@ -136,3 +136,26 @@ TEST_F(NavAgentTest, AnAgentPushedOffItsGoalAfterArrivalWalksBack) {
       engine.Frame(1 / 60.0f);
     }
 }
+
+// The crowd starts small; the agent that finds it full moves everyone to a large one, and every
+// agent still walks to its goal, those planned before the move too.
+TEST_F(NavAgentTest, MoreAgentsThanTheFirstCrowdHoldsAllJoinAndWalk) {
+  LogCapture log;
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 70; ++i) {
+    NavMeshAgent* a = Agent({-9.0f + 0.25f * static_cast<float>(i % 8), 0, -9.0f + 2.0f * static_cast<float>(i / 8)});
+    a->SetSpeed(4);
+    a->SetRadius(0.1f);
+    agents.push_back(a);
+    if (i == 10) {
+      ASSERT_TRUE(a->SetDestination({8, 0, -7}));
+    }
+  }
+  EXPECT_GE(NavSystem::Get().crowd()->capacity(), 70);
+  EXPECT_EQ(NavSystem::Get().crowd()->agentCount(), 70);
+  EXPECT_FALSE(log.Contains("full", LogLevel::Error));
+  ASSERT_TRUE(agents[69]->SetDestination({8, 0, 7}));
+  engine.RunSeconds(8.0f);
+  EXPECT_NEAR(agents[69]->transform()->position().x, 8.0f, 0.5f);
+  EXPECT_NEAR(agents[10]->transform()->position().x, 8.0f, 0.5f) << "planned before the crowd grew";
+}

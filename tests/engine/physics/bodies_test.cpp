@@ -90,6 +90,31 @@ TEST(Bodies, KinematicMovesPushButTeleportsDoNot) {
   }
 }
 
+// A kinematic body's velocity comes from its last move; a body that stood still for many steps
+// (its bookkeeping then repeats itself) must still push on its next move, and stand still after.
+TEST(Bodies, AKinematicBodyStillForStepsPushesOnItsNextMoveOnly) {
+  PhysicsWorld world;
+  world.SetGravity(Vector3::zero());
+  PhysicsBodyId pusher = world.AddBody(Box({-1.05f, 0, 0}, {1, 1, 1}, BodyMotion::Kinematic));
+  PhysicsBodyId crate = world.AddBody(Box({0, 0, 0}, {1, 1, 1}, BodyMotion::Dynamic));
+  for (int i = 0; i < 10; ++i) world.Step(kDt);
+  EXPECT_EQ(world.GetLinearVelocity(crate), Vector3::zero()) << "a still pusher pushes nothing";
+  world.MovePose(pusher, {-0.9f, 0, 0}, Quaternion::identity());
+  world.Step(kDt);
+  world.Step(kDt);
+  float pushed = world.GetLinearVelocity(crate).x;
+  EXPECT_GT(pushed, 5.0f);
+  // The crate flies on; a second one laid against the pusher, still again, is not launched.
+  PhysicsBodyId second = world.AddBody(Box({-0.9f, 0, 1.0f}, {1, 1, 1}, BodyMotion::Dynamic));
+  for (int i = 0; i < 10; ++i) world.Step(kDt);
+  EXPECT_LT(world.GetLinearVelocity(second).sqrMagnitude(), 1.0f);
+  // Turned in place after standing still: the turn sweeps the second crate away.
+  world.MovePose(pusher, {-0.9f, 0, 0}, Quaternion::Euler({0, 30, 0}));
+  world.Step(kDt);
+  world.Step(kDt);
+  EXPECT_GT(world.GetLinearVelocity(second).sqrMagnitude(), 1.0f);
+}
+
 TEST(Bodies, ExplosionForceFollowsTheOriginal) {
   // Mass 1, one step of 0.02 s: the velocity gained is force * falloff * 0.02 along the line
   // from the (lowered) centre to the body.

@@ -259,3 +259,42 @@ TEST_F(PhysicsComponents, AKinematicBodyTeleportedByItsTransformLaunchesNothing)
   Step(3);
   EXPECT_LT(rb->velocity().magnitude(), 20.0f);
 }
+
+// The collider keeps its rigid body between steps; every change of components or parents must
+// reach it: a body added to a parent, re-parenting, a body destroyed, a copy made by Instantiate.
+TEST_F(PhysicsComponents, TheAttachedRigidBodyFollowsEveryChangeOfComponentsAndParents) {
+  auto* parent = GameObject::Create("parent");
+  auto* child = GameObject::Create("child");
+  child->transform()->SetParent(parent->transform());
+  auto* col = child->AddComponent<BoxCollider>();
+  Step(1);
+  EXPECT_EQ(col->attachedRigidbody(), nullptr);
+
+  auto* rb = parent->AddComponent<Rigidbody>();
+  EXPECT_EQ(col->attachedRigidbody(), rb) << "a body added to the parent";
+  Step(1);
+  child->transform()->SetParent(nullptr);
+  EXPECT_EQ(col->attachedRigidbody(), nullptr) << "re-parented off the body";
+  child->transform()->SetParent(parent->transform());
+  EXPECT_EQ(col->attachedRigidbody(), rb) << "re-parented back onto it";
+
+  auto* own = child->AddComponent<Rigidbody>();
+  EXPECT_EQ(col->attachedRigidbody(), own) << "the nearest body wins";
+  Object::DestroyImmediate(own);
+  EXPECT_EQ(col->attachedRigidbody(), rb) << "a destroyed body is gone at once";
+  Object::Destroy(rb);
+  Step(1);
+  EXPECT_EQ(col->attachedRigidbody(), nullptr) << "a deferred destroy, at the end of the frame";
+
+  auto* second = child->AddComponent<SphereCollider>();
+  EXPECT_TRUE(col->IsPrimaryCollider());
+  EXPECT_FALSE(second->IsPrimaryCollider());
+  Object::DestroyImmediate(col);
+  EXPECT_TRUE(second->IsPrimaryCollider()) << "the next collider leads once the first is gone";
+
+  parent->AddComponent<Rigidbody>();
+  GameObject* copy = Instantiate(parent);
+  auto* copied = copy->transform()->children().front()->gameObject()->GetComponent<SphereCollider>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->attachedRigidbody(), copy->GetComponent<Rigidbody>()) << "a copy's collider uses the copy's body";
+}

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/art/sprite_art.h"
@@ -23,8 +22,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "gl_driver_pin.h"
 #include "support/golden.h"
+#include "support/offscreen_window.h"
 
 using namespace engine;
 
@@ -36,18 +35,6 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 constexpr int kWidth = 180, kHeight = 320;
-
-std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string* why) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  PinGlDriver();
-  WindowOptions o;
-  o.width = width;
-  o.height = height;
-  o.hidden = true;
-  o.audio = false;
-  o.vsync = false;
-  return Window::Open(o, why);
-}
 
 // A flat fan of `rays` rays over `degrees`, as the view cone builds it: vertex 0 at the origin,
 // triangles (0, k + 1, k + 2), uv measuring distance relative to the view radius.
@@ -154,7 +141,7 @@ TEST(GoldenImage, SceneWithConeTextAndRadialFill) {
   if (!std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
     GTEST_SKIP() << "fonts-dejavu-core is not installed";
   std::string why;
-  std::unique_ptr<Window> window = OpenOffscreen(kWidth, kHeight, &why);
+  std::unique_ptr<Window> window = testing_support::OpenOffscreenWindow(kWidth, kHeight, &why);
   if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen): " << why;
   ASSERT_EQ(window->width(), kWidth);
   ASSERT_EQ(window->height(), kHeight);
@@ -184,7 +171,7 @@ GameObject* SeeThrough(PrimitiveType type, Vector3 at, Vector3 size, Color c) {
 // two caps); of two see-through boxes the nearer is drawn last, whatever the creation order.
 TEST(GoldenImage, TransparentMaterialsBlendOnceBackToFront) {
   std::string why;
-  std::unique_ptr<Window> window = OpenOffscreen(kWidth, kHeight, &why);
+  std::unique_ptr<Window> window = testing_support::OpenOffscreenWindow(kWidth, kHeight, &why);
   if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << why;
   Engine engine;
   window->Attach(engine);
@@ -221,7 +208,7 @@ TEST(GoldenImage, TransparentMaterialsBlendOnceBackToFront) {
 
 TEST(GoldenImage, UnchangedMeshesAreNotUploadedAgain) {
   std::string why;
-  std::unique_ptr<Window> window = OpenOffscreen(64, 64, &why);
+  std::unique_ptr<Window> window = testing_support::OpenOffscreenWindow(64, 64, &why);
   if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << why;
   Engine engine;
   window->Attach(engine);

@@ -113,3 +113,71 @@ TEST_F(LayoutTest, AddingHidingOrReorderingChildrenLaysOutAgainWhenRead) {
   b->SetAsFirstSibling();
   EXPECT_NEAR(FromTopLeft(g, b).x, 60, 1e-3f);
 }
+
+// The frame's layout pass runs only when something it reads changed since the last one, and for
+// moves alone visits only the moved nodes. Every change after a run of still frames must still
+// reach the screen by the next frame; read here through the raw local positions, which (unlike
+// the rectangle getters) do not lay anything out themselves.
+TEST_F(LayoutTest, AChangeAfterStillFramesIsLaidOutByTheNextFrame) {
+  RectTransform* g = Node("Row", root, {1000, 100});
+  auto* row = g->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  row->childForceExpandWidth = false;
+  RectTransform* a = Node("a", g, {100, 100});
+  RectTransform* b = Node("b", g, {100, 100});
+  RectTransform* hidden = Node("hidden", g, {50, 100});
+  hidden->gameObject()->SetActive(false);
+  RectTransform* bar = Node("Bar", root, {0, 100}, {0, 0}, {0, 1}, {1, 1}, {0.5f, 1});
+  RectTransform* knob = Node("Knob", root, {80, 80});
+  auto still = [&] { for (int i = 0; i < 3; ++i) Frame(); };
+  still();
+  const float bx = b->localPosition().x;
+  ASSERT_NEAR(bx - a->localPosition().x, 100, 1e-3f);
+
+  row->spacing = 10;  // a plain field: nobody reports it
+  Frame();
+  EXPECT_NEAR(b->localPosition().x, bx + 10, 1e-3f) << "a group's setting";
+
+  still();
+  hidden->gameObject()->SetActive(true);
+  Frame();
+  EXPECT_NEAR(hidden->localPosition().x - b->localPosition().x, 50 + 10 + 25, 1e-3f) << "an activation";
+
+  still();
+  a->SetLocalPosition({-300, 40, 0});  // a child of a group moved through its Transform
+  Frame();
+  EXPECT_NEAR(a->localPosition().x, b->localPosition().x - 110, 1e-3f) << "the group puts it back";
+  EXPECT_NEAR(a->localPosition().y, b->localPosition().y, 1e-3f);
+
+  still();
+  knob->SetPosition({700, 500, 0});  // a free node moved: it stays where it was put
+  Frame();
+  EXPECT_NEAR(knob->position().x, 700, 1e-3f);
+  g->SetSizeDelta({1000, 300});  // then its parent-relative place survives other changes
+  Frame();
+  EXPECT_NEAR(knob->position().x, 700, 1e-3f);
+  EXPECT_NEAR(knob->position().y, 500, 1e-3f);
+
+  still();
+  Screen::SetSize(540, 960);
+  Frame();
+  EXPECT_NEAR(bar->position().y, 960, 1e-3f) << "a resized screen";
+  EXPECT_NEAR(knob->position().x, 350, 1e-3f) << "the knob keeps its canvas place at scale 0.5";
+  Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+}
+
+// A stretched child follows its parent's new size through the frame's pass, also when the size
+// is written by a layout group nested in another.
+TEST_F(LayoutTest, ASizeChangeAfterStillFramesReachesStretchedGrandchildren) {
+  RectTransform* outer = Node("Outer", root, {600, 200});
+  auto* col = outer->gameObject()->AddComponent<VerticalLayoutGroup>();
+  col->childControlWidth = true;
+  col->childForceExpandWidth = true;
+  col->childForceExpandHeight = false;
+  RectTransform* inner = Node("Inner", outer, {100, 100});
+  RectTransform* fill = Node("Fill", inner, {0, 0}, {0, 0}, {0, 0}, {1, 1}, {0, 0});
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_NEAR(fill->position().x - inner->position().x, -300, 1e-3f);
+  outer->SetSizeDelta({800, 200});
+  Frame();
+  EXPECT_NEAR(fill->position().x - inner->position().x, -400, 1e-3f);
+}

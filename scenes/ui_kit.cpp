@@ -1,5 +1,5 @@
-// The economy screens' UI builders.
-#include "scenes/economy_ui/ui_kit.h"
+// The canvas's UI builders.
+#include "scenes/ui_kit.h"
 
 #include <memory>
 
@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_effects.h"
 
 using namespace engine;
 
@@ -59,6 +60,13 @@ Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
   return t;
 }
 
+Text* Outlined(Text* t) {
+  auto* outline = t->gameObject()->AddComponent<Outline>();
+  outline->effectColor = Color(0.05f, 0.06f, 0.1f, 1.0f);
+  outline->effectDistance = {3, -3};
+  return t;
+}
+
 Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, Color color,
                    const std::string& caption, int fontSize, const std::string& sprite, bool active) {
   RectTransform* rt = At(name, parent, anchor, size, pos, active);
@@ -70,9 +78,9 @@ Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, V
 }
 
 RectTransform* Dialog(const std::string& name, Transform* parent, Vector2 size, const std::string& title,
-                      RectTransform** root) {
+                      RectTransform** root, bool blocking) {
   RectTransform* shade = Panel(name, parent, false);
-  Fill(shade, kShade, true);
+  Fill(shade, blocking ? kShade : Color(0.05f, 0.06f, 0.1f, 0.45f), blocking);
   RectTransform* box = At("Box", shade, {0.5f, 0.5f}, size);
   Fill(box, kPaper);
   Label("Title", box, {0.5f, 1}, {size.x - 60, 140}, {0, -100}, 72, title);
