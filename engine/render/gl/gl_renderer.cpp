@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
@@ -597,12 +599,15 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
   // picture as it was.
   std::vector<ScreenBox> boxes(items.size());
   for (size_t k = 0; k < items.size(); ++k) boxes[k] = items[k].box;
-  const auto batches = MergeDisjointDraws(boxes, width, height, [&](uint32_t a, uint32_t b) {
-    const Item& x = items[a];
-    const Item& y = items[b];
-    return x.material && x.material == y.material && x.gpu == y.gpu && x.program == y.program &&
-           x.program->instanced;
-  });
+  std::map<std::tuple<const Material*, const GpuMesh*, const Program*>, uint32_t> kindOf;
+  std::vector<uint32_t> kinds(items.size());
+  for (size_t k = 0; k < items.size(); ++k) {
+    const Item& it = items[k];
+    kinds[k] = static_cast<uint32_t>(k);
+    if (it.material && it.program && it.program->instanced)
+      kinds[k] = kindOf.try_emplace({it.material.get(), it.gpu, it.program}, kinds[k]).first->second;
+  }
+  const auto batches = MergeDisjointDraws(boxes, kinds, width, height);
   std::vector<float>& instances = instanceScratch_;
   instances.assign(items.size() * kInstanceFloats, 0.0f);
   {
