@@ -19,13 +19,13 @@ struct ScreenBox {
 
 // The draws 0..n-1 (their boxes in `boxes`, on a screen of width x height pixels) grouped into
 // batches, in the order the batches are drawn: a batch's first draw is the earliest not yet in a
-// batch, and each later draw that `same(first, later)` accepts joins it when it overlaps none of
-// the draws it would move past. Within a batch the draws keep their order. Overlaps are judged
-// on a coarse grid of the screen, so a batch may miss a draw it could have taken, never take one
-// it must not.
-template <class Same>
-std::vector<std::vector<uint32_t>> MergeDisjointDraws(const std::vector<ScreenBox>& boxes, float width, float height,
-                                                      Same&& same);
+// batch, and each later draw of the same kind (`kinds`, ids below n) joins it when it overlaps
+// none of the draws it would move past. Within a batch the draws keep their order. Overlaps are
+// judged on a coarse grid of the screen, so a batch may miss a draw it could have taken, never
+// take one it must not. A draw alone of its kind costs no search.
+std::vector<std::vector<uint32_t>> MergeDisjointDraws(const std::vector<ScreenBox>& boxes,
+                                                      const std::vector<uint32_t>& kinds, float width,
+                                                      float height);
 
 namespace draw_batching_detail {
 
@@ -77,26 +77,32 @@ class CellGrid {
 
 }  // namespace draw_batching_detail
 
-template <class Same>
-std::vector<std::vector<uint32_t>> MergeDisjointDraws(const std::vector<ScreenBox>& boxes, float width, float height,
-                                                      Same&& same) {
-  const size_t n = boxes.size();
+inline std::vector<std::vector<uint32_t>> MergeDisjointDraws(const std::vector<ScreenBox>& boxes,
+                                                             const std::vector<uint32_t>& kinds, float width,
+                                                             float height) {
+  const size_t n = std::min(boxes.size(), kinds.size());
   std::vector<std::vector<uint32_t>> batches;
   std::vector<char> placed(n, 0);
+  std::vector<uint32_t> left(n, 0);  // draws of each kind not yet in a batch
+  for (size_t i = 0; i < n; ++i)
+    if (kinds[i] < n) ++left[kinds[i]];
   draw_batching_detail::CellGrid passed(width, height);
   size_t firstOpen = 0;
   for (size_t i = 0; i < n; ++i) {
     if (placed[i]) continue;
     placed[i] = 1;
     batches.push_back({static_cast<uint32_t>(i)});
+    const uint32_t kind = kinds[i];
+    if (kind >= n || --left[kind] == 0) continue;
     passed.Clear();
     bool anyPassed = false;
     while (firstOpen < n && placed[firstOpen]) ++firstOpen;
     for (size_t j = std::max(i + 1, firstOpen); j < n; ++j) {
       if (placed[j]) continue;
-      if (same(i, j) && (!anyPassed || !passed.Touches(boxes[j]))) {
+      if (kinds[j] == kind && (!anyPassed || !passed.Touches(boxes[j]))) {
         placed[j] = 1;
         batches.back().push_back(static_cast<uint32_t>(j));
+        if (--left[kind] == 0) break;
       } else {
         anyPassed = true;
         if (passed.Mark(boxes[j])) break;

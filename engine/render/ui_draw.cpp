@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "engine/render/draw_batching.h"
 #include "engine/render/texture.h"
@@ -116,14 +118,17 @@ std::vector<UiBatch> MergeBatches(const UiDrawList& list, float width, float hei
     }
     boxes[b] = {std::floor(x0) - 1, std::floor(y0) - 1, std::ceil(x1) + 1, std::ceil(y1) + 1};
   }
-  auto sameState = [&](uint32_t a, uint32_t c) {
-    const UiBatch& x = batches[a];
-    const UiBatch& y = batches[c];
-    return x.texture == y.texture && x.clipped == y.clipped &&
-           (!x.clipped || (x.clip.x == y.clip.x && x.clip.y == y.clip.y && x.clip.width == y.clip.width &&
-                           x.clip.height == y.clip.height));
-  };
-  const std::vector<std::vector<uint32_t>> groups = MergeDisjointDraws(boxes, width, height, sameState);
+  // Kinds: batches of one texture and one clip.
+  std::map<std::tuple<const Texture*, bool, float, float, float, float>, uint32_t> kindOf;
+  std::vector<uint32_t> kinds(batches.size());
+  for (size_t b = 0; b < batches.size(); ++b) {
+    const UiBatch& x = batches[b];
+    const Rect clip = x.clipped ? x.clip : Rect();
+    kinds[b] = kindOf.try_emplace({x.texture.get(), x.clipped, clip.x, clip.y, clip.width, clip.height},
+                                  static_cast<uint32_t>(b))
+                   .first->second;
+  }
+  const std::vector<std::vector<uint32_t>> groups = MergeDisjointDraws(boxes, kinds, width, height);
   std::vector<UiBatch> merged;
   merged.reserve(groups.size());
   indices.clear();

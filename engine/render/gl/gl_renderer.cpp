@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "engine/core/engine.h"
 #include "engine/core/gameobject.h"
@@ -340,10 +342,19 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     const Color c = i < col.size() ? col[i] : Color::white();
     data.insert(data.end(), {pos[i].x, pos[i].y, pos[i].z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a});
   }
+  // A copy of the same size is written in place: no new storage for a mesh remade each frame.
   const GLenum usage = mesh->isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), usage);
+  auto fill = [usage](GLenum target, size_t& stored, size_t bytes, const void* from) {
+    if (bytes == stored && bytes > 0) {
+      glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), from);
+    } else {
+      glBufferData(target, static_cast<GLsizeiptr>(bytes), from, usage);
+      stored = bytes;
+    }
+  };
   const auto& tris = mesh->triangles();
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * sizeof(int)), tris.data(), usage);
+  fill(GL_ARRAY_BUFFER, g.vboBytes, data.size() * sizeof(float), data.data());
+  fill(GL_ELEMENT_ARRAY_BUFFER, g.eboBytes, tris.size() * sizeof(int), tris.data());
   glBindVertexArray(0);
   g.uploaded = true;
   g.version = mesh->version();
@@ -588,12 +599,15 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
   // picture as it was.
   std::vector<ScreenBox> boxes(items.size());
   for (size_t k = 0; k < items.size(); ++k) boxes[k] = items[k].box;
-  const auto batches = MergeDisjointDraws(boxes, width, height, [&](uint32_t a, uint32_t b) {
-    const Item& x = items[a];
-    const Item& y = items[b];
-    return x.material && x.material == y.material && x.gpu == y.gpu && x.program == y.program &&
-           x.program->instanced;
-  });
+  std::map<std::tuple<const Material*, const GpuMesh*, const Program*>, uint32_t> kindOf;
+  std::vector<uint32_t> kinds(items.size());
+  for (size_t k = 0; k < items.size(); ++k) {
+    const Item& it = items[k];
+    kinds[k] = static_cast<uint32_t>(k);
+    if (it.material && it.program && it.program->instanced)
+      kinds[k] = kindOf.try_emplace({it.material.get(), it.gpu, it.program}, kinds[k]).first->second;
+  }
+  const auto batches = MergeDisjointDraws(boxes, kinds, width, height);
   std::vector<float>& instances = instanceScratch_;
   instances.assign(items.size() * kInstanceFloats, 0.0f);
   {

@@ -75,6 +75,7 @@ class GlRenderer {
     bool uploaded = false;
     uint64_t version = 0;
     unsigned vao = 0, vbo = 0, ebo = 0;
+    size_t vboBytes = 0, eboBytes = 0;  // the buffers' storage
     int indexCount = 0;
     bool hasNormals = false;
     bool infoKnown = false;

@@ -18,8 +18,8 @@ constexpr float kW = 640, kH = 640;
 
 ScreenBox Box(float x, float y, float size = 40) { return {x, y, x + size, y + size}; }
 
-std::vector<std::vector<uint32_t>> Merge(const std::vector<ScreenBox>& boxes, const std::vector<int>& kinds) {
-  return MergeDisjointDraws(boxes, kW, kH, [&](uint32_t a, uint32_t b) { return kinds[a] == kinds[b]; });
+std::vector<std::vector<uint32_t>> Merge(const std::vector<ScreenBox>& boxes, const std::vector<uint32_t>& kinds) {
+  return MergeDisjointDraws(boxes, kinds, kW, kH);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ TEST(MergeDisjointDraws, MovesADrawOnlyPastDrawsItSharesNoPixelWith) {
   struct Case {
     const char* what;
     std::vector<ScreenBox> boxes;
-    std::vector<int> kinds;
+    std::vector<uint32_t> kinds;
     std::vector<std::vector<uint32_t>> batches;
   };
   const std::vector<Case> cases = {
@@ -53,10 +53,10 @@ TEST(MergeDisjointDraws, EveryReorderedPairIsDisjoint) {
   // A crowd of boxes in four kinds, many overlapping: whatever is merged, two draws that share
   // pixels are drawn in their first order, and every draw is drawn once.
   std::vector<ScreenBox> boxes;
-  std::vector<int> kinds;
+  std::vector<uint32_t> kinds;
   for (int i = 0; i < 120; ++i) {
     boxes.push_back(Box(static_cast<float>((i * 53) % 600), static_cast<float>((i * 97) % 600), 30.0f + (i % 5) * 20));
-    kinds.push_back(i % 4);
+    kinds.push_back(static_cast<uint32_t>(i % 4));
   }
   const auto batches = Merge(boxes, kinds);
   std::vector<size_t> position(boxes.size(), 0);
