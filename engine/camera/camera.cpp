@@ -1,6 +1,9 @@
 // Camera lens, matrices and point conversions.
 #include "engine/camera/camera.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/camera/camera_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -11,11 +14,7 @@ Camera::Camera() { SetUpdateMask(kWantsNone); }
 
 Camera* Camera::main() {
   CameraSystem* sys = CameraSystem::Find();
-  if (!sys) return nullptr;
-  std::vector<Camera*> all = sys->cameras();
-  for (Camera* c : all)
-    if (c->CompareTag("MainCamera")) return c;
-  return all.empty() ? nullptr : all.front();
+  return sys ? sys->mainCamera() : nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
@@ -48,13 +47,26 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 Matrix4x4 Camera::cameraToWorldMatrix() const { return worldToCameraMatrix().inverse(); }
 
 Matrix4x4 Camera::projectionMatrix() const {
-  if (!orthographic) return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+  // Made again only when a setting it depends on changed (a NaN never matches, so never kept).
+  const float a = aspect();
+  const float inputs[5] = {fieldOfView, a, nearClipPlane, farClipPlane, orthographicSize};
+  if (view_.hasProjection && view_.orthographic == orthographic &&
+      std::equal(std::begin(inputs), std::end(inputs), std::begin(view_.projectionInputs)))
+    return view_.projection;
   Matrix4x4 m;
-  float n = nearClipPlane, f = farClipPlane;
-  m(0, 0) = 1.0f / (orthographicSize * aspect());
-  m(1, 1) = 1.0f / orthographicSize;
-  m(2, 2) = -2.0f / (f - n);
-  m(2, 3) = -(f + n) / (f - n);
+  if (!orthographic) {
+    m = Matrix4x4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);
+  } else {
+    float n = nearClipPlane, f = farClipPlane;
+    m(0, 0) = 1.0f / (orthographicSize * a);
+    m(1, 1) = 1.0f / orthographicSize;
+    m(2, 2) = -2.0f / (f - n);
+    m(2, 3) = -(f + n) / (f - n);
+  }
+  view_.hasProjection = true;
+  view_.orthographic = orthographic;
+  std::copy(std::begin(inputs), std::end(inputs), std::begin(view_.projectionInputs));
+  view_.projection = m;
   return m;
 }
 

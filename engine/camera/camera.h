@@ -59,16 +59,22 @@ class Camera : public Behaviour {
   void OnDisable() override;
 
  private:
-  // The view matrix as of the transform's version: the indicators and the UI convert points
-  // through it many times a frame. A copy of the camera starts without it.
+  // The view matrix as of the transform's version, and the projection as of the settings it
+  // was made from: the indicators and the UI convert points through them many times a frame.
+  // A copy of the camera starts without them.
   struct ViewCache {
     const Transform* transform = nullptr;
     uint64_t version = 0;
     Matrix4x4 worldToCamera;
+    bool hasProjection = false;
+    bool orthographic = false;
+    float projectionInputs[5] = {};
+    Matrix4x4 projection;
     ViewCache() = default;
     ViewCache(const ViewCache&) {}
     ViewCache& operator=(const ViewCache&) {
       transform = nullptr;
+      hasProjection = false;
       return *this;
     }
   };

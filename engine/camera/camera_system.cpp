@@ -42,6 +42,18 @@ std::vector<Camera*> CameraSystem::cameras() const {
   return out;
 }
 
+Camera* CameraSystem::mainCamera() const {
+  // Asked several times a frame (indicators, UI points): walks the list without copying it.
+  Camera* first = nullptr;
+  for (auto& r : cameras_) {
+    Camera* c = r.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (c->CompareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
 void CameraSystem::AddVirtualCamera(VirtualCamera* v) {
   for (auto& e : vcams_)
     if (e.cam.get() == v) { e.stamp = nextStamp_++; return; }

@@ -27,6 +27,8 @@ class CameraSystem {
   void AddCamera(Camera* c);
   void RemoveCamera(Camera* c);
   std::vector<Camera*> cameras() const;
+  // The first active camera tagged "MainCamera", else the first active one; null if none.
+  Camera* mainCamera() const;
 
   // Enabling stamps the camera: among equal priorities the latest stamp wins.
   void AddVirtualCamera(VirtualCamera* v);

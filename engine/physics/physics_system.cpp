@@ -36,8 +36,7 @@ PhysicsSystem& PhysicsSystem::Get() { return Engine::Current().Service<PhysicsSy
 PhysicsSystem* PhysicsSystem::Find() { return Engine::HasCurrent() ? Engine::Current().FindService<PhysicsSystem>() : nullptr; }
 
 Collider* PhysicsSystem::ColliderOf(PhysicsBodyId id) const {
-  auto it = colliders_.find(id);
-  return it == colliders_.end() ? nullptr : it->second.get();
+  return id < colliders_.size() ? colliders_[id].get() : nullptr;
 }
 
 void PhysicsSystem::Register(Collider* c) {
@@ -53,6 +52,7 @@ void PhysicsSystem::Register(Collider* c) {
   c->syncedVersion_ = c->transform()->version();
   c->syncedLayer_ = c->gameObject()->layer;
   c->syncedBody_ = c->attachedRigidbody();
+  if (c->body_ >= colliders_.size()) colliders_.resize(c->body_ + 1);
   colliders_[c->body_] = c;
   list_.push_back(c);
 }
@@ -60,7 +60,7 @@ void PhysicsSystem::Register(Collider* c) {
 void PhysicsSystem::Unregister(Collider* c) {
   if (c->body_ == kNoBody) return;
   world_.RemoveBody(c->body_);
-  colliders_.erase(c->body_);
+  if (c->body_ < colliders_.size()) colliders_[c->body_] = nullptr;
   c->body_ = kNoBody;
   list_.erase(std::remove_if(list_.begin(), list_.end(), [c](const Ref<Collider>& r) { return !r || r.get() == c; }),
               list_.end());
@@ -71,9 +71,11 @@ void PhysicsSystem::SyncTransforms() {
   for (auto& ref : list_) {
     Collider* c = ref.get();
     if (!c || c->body_ == kNoBody) continue;
-    Transform* t = c->transform();
-    if (c->gameObject()->layer != c->syncedLayer_) {
-      c->syncedLayer_ = c->gameObject()->layer;
+    // Run before every query too, over every collider: kept to what the header can inline.
+    GameObject* go = c->gameObject();
+    Transform* t = go->transform();
+    if (go->layer != c->syncedLayer_) {
+      c->syncedLayer_ = go->layer;
       world_.SetLayer(c->body_, c->syncedLayer_);
     }
     if (t->version() == c->syncedVersion_) continue;

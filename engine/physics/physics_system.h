@@ -2,7 +2,6 @@
 // each step and query, and contact dispatch to behaviours after each fixed step.
 #pragma once
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -33,7 +32,9 @@ class PhysicsSystem {
  private:
   void Dispatch(const std::vector<PhysicsContact>& contacts);
   PhysicsWorld world_;
-  std::unordered_map<PhysicsBodyId, Ref<Collider>> colliders_;
+  // Indexed by body id (ids are handed out in order and never reused): looked up for both sides
+  // of every contact, every step.
+  std::vector<Ref<Collider>> colliders_;
   std::vector<Ref<Collider>> list_;
   int hook_ = 0;
 };

@@ -216,6 +216,7 @@ struct Line {
 struct FontLayoutWork {
   std::vector<RichChar> chars;
   std::vector<float> advance;  // per char, kerning with the previous char included
+  std::vector<float> kern;     // per char, the kerning with the previous char alone
   std::vector<Line> lines;
 };
 
@@ -299,6 +300,7 @@ TextLayout Font::LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, 
   auto build = [&](float baseSize, FontLayoutWork& w) {
     w.chars.clear();
     w.advance.clear();
+    w.kern.clear();
     w.lines.clear();
     for (const StyledChar& s : styled) {
       const int face = im.faceOf[(s.bold ? 1 : 0) + (s.italic ? 2 : 0)];
@@ -310,6 +312,7 @@ TextLayout Font::LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, 
       w.chars.push_back({cp, face, RoundPx(s.sized ? s.size : baseSize), s.color});
     }
     w.advance.resize(w.chars.size());
+    w.kern.assign(w.chars.size(), 0.0f);
     for (size_t i = 0; i < w.chars.size(); ++i) {
       const RichChar& c = w.chars[i];
       if (c.cp == '\n') { w.advance[i] = 0; continue; }
@@ -318,9 +321,9 @@ TextLayout Font::LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, 
       stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(c.cp), &adv, &lsb);
       float a = static_cast<float>(adv) * f.Scale(c.px);
       if (i > 0 && w.chars[i - 1].face == c.face && w.chars[i - 1].px == c.px && w.chars[i - 1].cp != '\n')
-        a += static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(w.chars[i - 1].cp),
-                                                              static_cast<int>(c.cp))) * f.Scale(c.px);
-      w.advance[i] = a;
+        w.kern[i] = static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(w.chars[i - 1].cp),
+                                                                     static_cast<int>(c.cp))) * f.Scale(c.px);
+      w.advance[i] = a + w.kern[i];
     }
     // Lines: explicit breaks, then word wrap at the last space (or inside a word longer than a line).
     size_t i = 0;
@@ -328,7 +331,8 @@ TextLayout Font::LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, 
     while (true) {
       Line line;
       line.begin = i;
-      float pen = 0;
+      // A line's first char has no kerning with the last char of the line before.
+      float pen = i < n ? -w.kern[i] : 0.0f;
       size_t lastSpace = SIZE_MAX;
       size_t next = n;
       size_t j = i;
@@ -348,6 +352,7 @@ TextLayout Font::LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, 
       size_t last = line.end;
       while (last > line.begin && w.chars[last - 1].cp == ' ') --last;
       for (size_t k = line.begin; k < last; ++k) line.width += w.advance[k];
+      if (last > line.begin) line.width -= w.kern[line.begin];
       float asc = 0, h = 0;
       auto take = [&](int face, int px) {
         const Face& f = im.faces[face];
@@ -412,8 +417,10 @@ TextLayout Font::LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, 
     float pen = 0;
     for (size_t c = l.begin; c < l.end; ++c) {
       const RichChar& ch = work.chars[c];
+      // Kerning moves a char against the one before it.
+      if (c > l.begin) pen += work.kern[c];
       if (ch.cp != ' ') out.glyphs.push_back({ch.cp, ch.face, ch.px, {std::round(x0 + pen), baseline}, ch.color});
-      pen += work.advance[c];
+      pen += work.advance[c] - work.kern[c];
     }
     top -= l.height;
   }

@@ -128,3 +128,38 @@ TEST_F(CameraTest, MatricesAgreeWithTheConversions) {
   EXPECT_NEAR(vpm.MultiplyPoint({0, 0, cam->farClipPlane}).z, 1.0f, 1e-3f);
   ExpectNear(cam->cameraToWorldMatrix().MultiplyPoint3x4({0, 0, -5}), {0, 0, 5});
 }
+
+// The projection is kept between calls: every setting it is made from must still reach it.
+TEST_F(CameraTest, ProjectionFollowsEverySettingAfterFirstUse) {
+  struct Case { const char* what; bool orthographic; void (*change)(Camera&); };
+  const Case cases[] = {
+      {"field of view", false, [](Camera& c) { c.fieldOfView = 40.0f; }},
+      {"near plane", false, [](Camera& c) { c.nearClipPlane = 2.0f; }},
+      {"far plane", false, [](Camera& c) { c.farClipPlane = 50.0f; }},
+      {"to orthographic", false, [](Camera& c) { c.orthographic = true; }},
+      {"orthographic size", true, [](Camera& c) { c.orthographicSize = 3.0f; }},
+      {"screen size", false, [](Camera&) { Screen::SetSize(1920, 1080); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Screen::SetSize(1080, 1920);
+    Camera& c = *GameObject::Create("Lens")->AddComponent<Camera>();
+    c.orthographic = k.orthographic;
+    const Matrix4x4 first = c.projectionMatrix();
+    k.change(c);
+    Camera& fresh = *GameObject::Create("Fresh")->AddComponent<Camera>();
+    fresh.fieldOfView = c.fieldOfView;
+    fresh.nearClipPlane = c.nearClipPlane;
+    fresh.farClipPlane = c.farClipPlane;
+    fresh.orthographic = c.orthographic;
+    fresh.orthographicSize = c.orthographicSize;
+    const Matrix4x4 want = fresh.projectionMatrix(), got = c.projectionMatrix();
+    bool changed = false;
+    for (int r = 0; r < 4; ++r)
+      for (int col = 0; col < 4; ++col) {
+        EXPECT_EQ(got(r, col), want(r, col)) << r << "," << col;
+        changed = changed || got(r, col) != first(r, col);
+      }
+    EXPECT_TRUE(changed) << "the change must show in the matrix";
+  }
+}

@@ -74,6 +74,19 @@ TEST_F(FontTest, WrapsAtSpacesAndInsideOverlongWords) {
   EXPECT_EQ(font->Layout("a\nb\n\nc", narrow, st).lineCount, 4);  // explicit breaks, empty line kept
 }
 
+// A kerning pair moves its second char: in "Tes" the e tucks under the T, and the s follows the e
+// at the e's own advance.
+TEST_F(FontTest, KerningMovesTheSecondCharOfItsPair) {
+  st.fontSize = 100;
+  st.alignment = TextAlign::UpperLeft;
+  const TextLayout l = font->Layout("Tes", Rect(0, 0, 1000, 200), st);
+  ASSERT_EQ(l.glyphs.size(), 3u);
+  const float te = l.glyphs[1].pen.x - l.glyphs[0].pen.x, es = l.glyphs[2].pen.x - l.glyphs[1].pen.x;
+  EXPECT_LT(te, font->Measure("T", st).x - 10) << "the T-e pair is kerned tight";
+  EXPECT_NEAR(es, font->Measure("e", st).x, 1.0) << "e-s has no kerning";
+  EXPECT_NEAR(l.size.x, font->Measure("Tes", st).x, 0.01);
+}
+
 TEST_F(FontTest, AlignmentPlacesTheBlockInTheRect) {
   st.fontSize = 20;
   const Rect r(100, 100, 400, 200);
