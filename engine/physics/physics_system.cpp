@@ -155,6 +155,7 @@ bool Alive(Collider* c) {
 void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
   std::vector<Behaviour*> receivers;
   std::vector<Ref<Behaviour>> refs;
+  Collision col;  // one for the whole step: its contact list keeps its storage
   for (const PhysicsContact& pc : contacts) {
     Ref<Collider> a = ColliderOf(pc.a), b = ColliderOf(pc.b);
     // Exits of colliders that went away were already dropped by the world. A collider switched
@@ -165,12 +166,12 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
       if (!Alive(self) || !Alive(other)) break;
       Receivers(self, receivers);
       refs.assign(receivers.begin(), receivers.end());
-      Collision col;
       if (!pc.isTrigger) {
         col.collider = other;
         col.rigidbody = other->attachedRigidbody();
         col.gameObject = other->gameObject();
         col.transform = other->transform();
+        col.contacts.clear();
         if (pc.phase != ContactPhase::End)
           col.contacts.push_back({pc.point, side == 0 ? pc.normal : -pc.normal});
       }
