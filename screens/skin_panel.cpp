@@ -167,12 +167,17 @@ void CharacterInfo::SetUpBtn(Item* entry, SkinPanel* panel, TypeItem kind) {
     }
     return;
   }
+  ShowOffers(*entry);
+}
+
+// Not owned: no equip button; the entry's coin price and video count, where it offers them.
+void CharacterInfo::ShowOffers(const Item& entry) {
   Show(equipBtn, false);
-  if (entry->coinPay) {
+  if (entry.coinPay) {
     Show(buyBtn, true);
-    if (CoinCountText) CoinCountText->text = std::to_string(entry->cost);
+    if (CoinCountText) CoinCountText->text = std::to_string(entry.cost);
   }
-  if (entry->adsPay) {
+  if (entry.adsPay) {
     Show(watchAdsBtn, true);
     updateAdsPayText();
   }
@@ -195,15 +200,7 @@ void CharacterInfo::SetUpSkinBtn(Item* entry, SkinPanel* panel, TypeSkin kind) {
     }
     return;
   }
-  Show(equipBtn, false);
-  if (entry->coinPay) {
-    Show(buyBtn, true);
-    if (CoinCountText) CoinCountText->text = std::to_string(entry->cost);
-  }
-  if (entry->adsPay) {
-    Show(watchAdsBtn, true);
-    updateAdsPayText();
-  }
+  ShowOffers(*entry);
 }
 
 void CharacterInfo::OnClickPay() {

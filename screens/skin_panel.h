@@ -96,6 +96,9 @@ class CharacterInfo : public engine::Behaviour {
   void updateAdsPayText();
   // The card's stored key: "item5", "skin0".
   std::string Key() const;
+
+ private:
+  void ShowOffers(const Item& entry);
 };
 
 class TabButton;

@@ -34,7 +34,7 @@
 #include "screens/ui_manager.h"
 #include "screens/upgarde_status_of_player.h"
 #include "sdk/mediation/mediation.h"
-#include "sdk/mobileads/mobile_ads.h"
+#include "support/headless_sdks.h"
 #include "support/ui_tap.h"
 
 using namespace engine;
@@ -50,28 +50,23 @@ struct EconomyFlow : ::testing::Test {
   ScopedClock scoped{clock};
   std::unique_ptr<Engine> engine;
   std::vector<json> trace;
-  std::shared_ptr<sdk::ScriptedMediation> ads;
+  std::unique_ptr<testing_support::HeadlessSdks> sdks;
+  std::shared_ptr<sdk::ScriptedMediation> ads;  // the scripted ad network's outcome and calls
 
   static void Listen(const json& line, void* self) { static_cast<EconomyFlow*>(self)->trace.push_back(line); }
 
   void SetUp() override {
     Debug::SetConsoleEnabled(false);
     PlayerPrefs::DeleteAll();
-    sdk::Mediation::Reset();
-    sdk::MobileAds::Reset();
-    ads = sdk::Mediation::UseScripted();
-    ads->outcome = sdk::AdOutcome::Unavailable;
-    // No app-open card: a real one would cover the screens at moments the tests do not choose.
-    auto appOpen = sdk::MobileAds::UseScripted();
-    appOpen->delivery = sdk::Delivery::Queued;
-    appOpen->loadsSucceed = false;
+    sdks = std::make_unique<testing_support::HeadlessSdks>();
+    ads = sdks->ads;
     HttpClient::SetOffline(true);
     Trace::SetListener(&Listen, this);
   }
   void TearDown() override {
     engine.reset();
-    sdk::Mediation::Reset();
-    sdk::MobileAds::Reset();
+    ads.reset();
+    sdks.reset();
     Trace::SetListener(nullptr, nullptr);
     HttpClient::SetOffline(false);
     PlayerPrefs::DeleteAll();

@@ -18,9 +18,8 @@
 #include "scenes/game_scene.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
-#include "sdk/mediation/mediation.h"
-#include "sdk/mobileads/mobile_ads.h"
 #include "support/golden.h"
+#include "support/headless_sdks.h"
 #include "support/offscreen_window.h"
 #include "support/ui_tap.h"
 
@@ -36,6 +35,7 @@ struct EconomyGolden : ::testing::Test {
   std::shared_ptr<FakeClock> clock =
       std::make_shared<FakeClock>(DateTime(2026, 6, 1, 10, 0, 0, DateTimeKind::Utc), TimeSpan(2, 0, 0));
   ScopedClock scoped{clock};
+  std::unique_ptr<testing_support::HeadlessSdks> sdks;
 
   void SetUp() override {
     if (!std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
@@ -47,17 +47,10 @@ struct EconomyGolden : ::testing::Test {
     PlayerPrefs::DeleteAll();
     HttpClient::SetOffline(true);
     // No ad network: nothing drawn over the screens depends on how fast the machine runs.
-    sdk::Mediation::Reset();
-    sdk::MobileAds::Reset();
-    sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
-    // No app-open card: a real one would cover the screens at moments the tests do not choose.
-    auto appOpen = sdk::MobileAds::UseScripted();
-    appOpen->delivery = sdk::Delivery::Queued;
-    appOpen->loadsSucceed = false;
+    sdks = std::make_unique<testing_support::HeadlessSdks>();
   }
   void TearDown() override {
-    sdk::Mediation::Reset();
-    sdk::MobileAds::Reset();
+    sdks.reset();
     HttpClient::SetOffline(false);
     PlayerPrefs::DeleteAll();
     Debug::SetConsoleEnabled(true);

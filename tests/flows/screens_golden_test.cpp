@@ -12,9 +12,6 @@
 #include "engine/core/random.h"
 #include "engine/net/http.h"
 #include "engine/platform/window.h"
-#include "sdk/mediation/mediation.h"
-#include "sdk/mobileads/mobile_ads.h"
-#include "sdk/remoteconfig/remote_config.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/font.h"
 #include "gameplay/game_controller1.h"
@@ -34,6 +31,7 @@
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "support/golden.h"
+#include "support/headless_sdks.h"
 #include "support/offscreen_window.h"
 #include "support/ui_tap.h"
 
@@ -47,22 +45,6 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 constexpr int kWidth = 270, kHeight = 480;
-
-// The ad SDKs as a headless run has them: nothing offered, so no placeholder covers the pictures.
-struct ScriptedAds {
-  ScriptedAds() {
-    sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
-    auto appOpen = sdk::MobileAds::UseScripted();
-    appOpen->delivery = sdk::Delivery::Queued;
-    appOpen->loadsSucceed = false;
-    sdk::RemoteConfig::DefaultInstance().UseScripted()->delivery = sdk::Delivery::Queued;
-  }
-  ~ScriptedAds() {
-    sdk::Mediation::Reset();
-    sdk::MobileAds::Reset();
-    sdk::RemoteConfig::DefaultInstance().Reset();
-  }
-};
 
 // A finger's tap at the centre of `b`, as the player makes it.
 void Tap(Engine& engine, Button* b) { testing_support::TapUI(engine, b ? b->gameObject() : nullptr); }
@@ -86,7 +68,7 @@ TEST(ScreensGolden, MenuOnItsFirstFrameAndTheHudInPlay) {
   PlayerPrefs::SetInt("Level", 1);  // the second level: the spin and skin buttons show
   HttpClient::SetOffline(true);     // the probe fails the same way every run
   {
-    ScriptedAds ads;
+    testing_support::HeadlessSdks sdks;  // nothing offered, so no placeholder covers the pictures
     Engine engine;
     window->Attach(engine);
     Random::InitState(7);
@@ -122,7 +104,7 @@ TEST(ScreensGolden, TheWinScreenTheRankListAndTheGameOverScreen) {
   {
     // A clock that stands: the rank list's season countdown reads the same every run.
     ScopedClock clock{std::make_shared<FakeClock>(DateTime(2026, 6, 1, 10, 0, 0, DateTimeKind::Utc), TimeSpan(-5, 0, 0))};
-    ScriptedAds ads;
+    testing_support::HeadlessSdks sdks;  // nothing offered, so no placeholder covers the pictures
     Engine engine;
     window->Attach(engine);
     Random::InitState(7);
@@ -149,7 +131,7 @@ TEST(ScreensGolden, TheWinScreenTheRankListAndTheGameOverScreen) {
   PlayerPrefs::SetInt("Level", 1);
   PlayerPrefs::SetInt("finishTut", 1);
   {
-    ScriptedAds ads;
+    testing_support::HeadlessSdks sdks;  // nothing offered, so no placeholder covers the pictures
     Engine engine;
     window->Attach(engine);
     Random::InitState(7);

@@ -27,12 +27,10 @@
 #include "gameplay/game_controller1.h"
 #include "gameplay/master_level.h"
 #include "scenes/game_scene.h"
-#include "sdk/mediation/mediation.h"
-#include "sdk/mobileads/mobile_ads.h"
-#include "sdk/remoteconfig/remote_config.h"
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
+#include "support/headless_sdks.h"
 #include "support/ui_tap.h"
 
 namespace testing_support {
@@ -44,23 +42,18 @@ class GameSceneFlowTest : public ::testing::Test {
 
   std::unique_ptr<engine::Engine> engine;
   std::vector<nlohmann::json> trace;  // since the last Launch
+  std::unique_ptr<HeadlessSdks> sdks;  // from SetUp to TearDown
 
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
     engine::PlayerPrefs::DeleteAll();
     engine::Trace::SetListener(&Listen, this);
     engine::HttpClient::SetOffline(true);
-    sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
-    auto appOpen = sdk::MobileAds::UseScripted();
-    appOpen->delivery = sdk::Delivery::Queued;
-    appOpen->loadsSucceed = false;
-    sdk::RemoteConfig::DefaultInstance().UseScripted()->delivery = sdk::Delivery::Queued;
+    sdks = std::make_unique<HeadlessSdks>();
   }
   void TearDown() override {
     engine.reset();
-    sdk::Mediation::Reset();
-    sdk::MobileAds::Reset();
-    sdk::RemoteConfig::DefaultInstance().Reset();
+    sdks.reset();
     engine::HttpClient::SetOffline(false);
     engine::Trace::SetListener(nullptr, nullptr);
     engine::Debug::SetConsoleEnabled(true);
