@@ -161,11 +161,9 @@ float GameController1::LevelTime() const { return startTime; }
 void GameController1::RevivePlayer() {
   ClickHaptic();
   if (!AdsController::instance) return;
-  auto earned = std::make_shared<bool>(false);
   Ref<GameController1> self = this;
-  AdsController::instance->ShowVideoAds([earned] { *earned = true; },
-                                        [earned, self] {
-                                          if (!*earned || !self || self->isRevived) return;
+  AdsController::instance->ShowVideoAds([self](bool earned) {
+                                          if (!earned || !self || self->isRevived) return;
                                           if (self->charactor) self->charactor->Revive();
                                           self->GameStage = ::GameStage::EndGame;
                                           self->isRevived = true;

@@ -101,7 +101,6 @@ void GamePlayUI::BoosterIsInteractable(bool _isOn) {
 void GamePlayUI::OnClickBooster1() {
   if (boosterButtons.size() < 1) return;
   ClickHaptic();
-  auto earned = std::make_shared<bool>(false);
   if (PlayerPrefs::GetInt("Frist_0", 0) == 0) {
     BoosterButton& b = boosterButtons[0];
     PlayerPrefs::SetInt("Frist_0", 1);
@@ -124,9 +123,8 @@ void GamePlayUI::OnClickBooster1() {
   if (!AdsController::instance) return;
   Ref<GamePlayUI> self = this;
   AdsController::instance->ShowVideoAds(
-      [earned] { *earned = true; },
-      [earned, self] {
-        if (*earned && self && !self->boosterButtons.empty()) {
+      [self](bool earned) {
+        if (earned && self && !self->boosterButtons.empty()) {
           BoosterButton& b = self->boosterButtons[0];
           GameController1* gc = GameController1::Ins.get();
           if (gc && gc->charactor) gc->charactor->_isBox = true;
@@ -168,7 +166,6 @@ Routine GamePlayUI::ShowBoosterCountDown(int timeCountDown) {
 void GamePlayUI::OnClickBooster2() {
   if (boosterButtons.size() < 2) return;
   ClickHaptic();
-  auto earned = std::make_shared<bool>(false);
   if (PlayerPrefs::GetInt("Frist_1", 0) == 0) {
     BoosterButton& b = boosterButtons[1];
     PlayerPrefs::SetInt("Frist_1", 1);
@@ -190,9 +187,8 @@ void GamePlayUI::OnClickBooster2() {
   if (!AdsController::instance) return;
   Ref<GamePlayUI> self = this;
   AdsController::instance->ShowVideoAds(
-      [earned] { *earned = true; },
-      [earned, self] {
-        if (*earned && self && self->boosterButtons.size() >= 2) {
+      [self](bool earned) {
+        if (earned && self && self->boosterButtons.size() >= 2) {
           BoosterButton& b = self->boosterButtons[1];
           SetInteractable(b, false);
           Show(b.adsImage, false);
@@ -236,7 +232,6 @@ void GamePlayUI::OnClickBooster3() {
     engine::AppLog::LogWarning("Light bolt: no hidden baby left; the booster stays as it is");
     return;
   }
-  auto earned = std::make_shared<bool>(false);
   if (PlayerPrefs::GetInt("Frist_2", 0) == 0) {
     BoosterButton& b = boosterButtons[2];
     PlayerPrefs::SetInt("Frist_2", 1);
@@ -250,9 +245,8 @@ void GamePlayUI::OnClickBooster3() {
   Ref<GamePlayUI> self = this;
   // The closed action leaves the time scale to the focus change or to the cut scene's end.
   AdsController::instance->ShowVideoAds(
-      [earned] { *earned = true; },
-      [earned, self] {
-        if (!*earned || !self || self->boosterButtons.size() < 3) return;
+      [self](bool earned) {
+        if (!earned || !self || self->boosterButtons.size() < 3) return;
         if (!Booster3CutScene::Target()) return;  // found meanwhile: the booster stays available
         SetInteractable(self->boosterButtons[2], false);
         if (MasterLevel::Ins) MasterLevel::Ins->AutopCompleteOnceTarget();

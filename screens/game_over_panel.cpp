@@ -81,13 +81,11 @@ void GameOverPanel::RevivePlayer() {
   if (GameController1* gc = GameController1::Ins.get()) gc->ClickHaptic();
   engine::AppLog::LogError("Click");
   if (!AdsController::instance) return;
-  auto earned = std::make_shared<bool>(false);
   Ref<GameOverPanel> self = this;
   AdsController::instance->ShowVideoAds(
-      [earned] { *earned = true; },
-      [earned, self] {
+      [self](bool earned) {
         GameController1* gc = GameController1::Ins.get();
-        if (!*earned || !gc || gc->isRevived || !self || self->locked_) return;
+        if (!earned || !gc || gc->isRevived || !self || self->locked_) return;
         self->Lock();
         ShowBoostGroup();
         for (auto& p : gc->parentsController)
@@ -110,13 +108,11 @@ void GameOverPanel::RevivePlayer() {
 
 void GameOverPanel::OnClickMoreTime() {
   if (locked_ || !AdsController::instance) return;
-  auto earned = std::make_shared<bool>(false);
   Ref<GameOverPanel> self = this;
   AdsController::instance->ShowVideoAds(
-      [earned] { *earned = true; },
-      [earned, self] {
+      [self](bool earned) {
         GameController1* gc = GameController1::Ins.get();
-        if (!*earned || !gc || gc->isRevived || !self || self->locked_) return;
+        if (!earned || !gc || gc->isRevived || !self || self->locked_) return;
         self->Lock();
         for (auto& p : gc->parentsController)
           if (p) p->revice();

@@ -90,13 +90,11 @@ void GameWinPanel::OnClickCollectionX2Coin() {
   if (paid_) return;
   if (gameController && gameController->vibra == 1) sdk::Haptics::MediumImpact();
   if (!AdsController::instance) return;
-  auto earned = std::make_shared<bool>(false);
   Ref<GameWinPanel> self = this;
   AdsController::instance->ShowVideoAds(
-      [earned] { *earned = true; },
-      [earned, self] {
+      [self](bool earned) {
         if (!self) return;
-        if (!*earned) {
+        if (!earned) {
           self->collectCoin();
           return;
         }
@@ -110,14 +108,12 @@ void GameWinPanel::OnClickCollectionX2Coin() {
 void GameWinPanel::OnClickXCoin() {
   if (paid_) return;
   if (gameController && gameController->vibra == 1) sdk::Haptics::MediumImpact();
-  auto earned = std::make_shared<bool>(false);
   Ref<GameWinPanel> self = this;
   if (AdsController::instance)
     AdsController::instance->ShowVideoAds(
-        [earned] { *earned = true; },
-        [earned, self] {
+        [self](bool earned) {
           if (!self) return;
-          if (!*earned) {
+          if (!earned) {
             self->collectCoin();
             return;
           }

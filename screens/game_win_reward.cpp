@@ -115,11 +115,9 @@ void GameWinPanel::OnClickClaimReward() {
   }
   if (vibra == 1) sdk::Haptics::MediumImpact();
   if (!AdsController::instance) return;
-  auto earned = std::make_shared<bool>(false);
   AdsController::instance->ShowVideoAds(
-      [earned] { *earned = true; },
-      [earned, self, equip, finish] {
-        if (!*earned || !self || !self->item || self->claimed_) return;
+      [self, equip, finish](bool earned) {
+        if (!earned || !self || !self->item || self->claimed_) return;
         equip();
         self->StoreRewardSkinMark();
         finish();

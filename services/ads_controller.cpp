@@ -1,7 +1,9 @@
 // The ad facade's gates, the rewarded-video contract and the show reports.
 #include "services/ads_controller.h"
-#include "engine/core/app_log.h"
 
+#include <memory>
+
+#include "engine/core/app_log.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -53,6 +55,15 @@ engine::Routine AdsController::IEWaitAOA() {
 }
 
 void AdsController::loadAppOpen() { StartCoroutine(IEWaitAOA()); }
+
+void AdsController::ShowVideoAds(std::function<void(bool)> onAdClosed, const std::string& type) {
+  auto earned = std::make_shared<bool>(false);
+  ShowVideoAds([earned] { *earned = true; },
+               [earned, closed = std::move(onAdClosed)] {
+                 if (closed) closed(*earned);
+               },
+               type);
+}
 
 void AdsController::ShowVideoAds(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed,
                                  const std::string& type) {

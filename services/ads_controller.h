@@ -36,6 +36,9 @@ class AdsController : public engine::Behaviour {
   // reward and the closed action on the close, each at most once.
   void ShowVideoAds(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed,
                     const std::string& type);
+  // The same video for a caller that acts only at the close: `onAdClosed` is told whether the
+  // reward came before it.
+  void ShowVideoAds(std::function<void(bool earned)> onAdClosed, const std::string& type);
   // A paced interstitial; a request that fails a gate is dropped.
   void ShowInterstitial(const std::string& type);
   void ShowBanner();
