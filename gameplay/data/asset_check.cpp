@@ -150,19 +150,6 @@ void CheckFolder(const char* folder, const char* const (&loaded)[N], engine::Val
   }
 }
 
-// A configuration file read into its struct the way DataAssets reads it for the game.
-template <class T>
-void CheckConfig(const char* name, engine::ValidationResult& result) {
-  const std::filesystem::path path = engine::AssetsRoot::Get() / (std::string(name) + ".json");
-  std::optional<engine::TextAsset> text = engine::TextAsset::LoadFile(path);
-  if (!text) {
-    result.Add({engine::TextAsset::Label(path), "", "missing or unreadable (the game loads it)"});
-    return;
-  }
-  T value;
-  result.Merge(engine::ReadJson(text->text, text->label, value));
-}
-
 }  // namespace
 
 void CheckAnimationAssets(engine::ValidationResult& result) {
@@ -185,8 +172,8 @@ std::vector<std::string> CheckGameAssets() {
   SpinData::Load(GameAssetPath("data/spin.json"), spin, result);
   SceneAssets assets = SceneAssets::Load(result);
   CheckAnimationAssets(result);
-  CheckConfig<AdsConfig>("config/ads", result);
-  CheckConfig<RemoteDefaults>("config/remote_defaults", result);
+  CheckConfigFile<AdsConfig>("config/ads", result);
+  CheckConfigFile<RemoteDefaults>("config/remote_defaults", result);
   for (const auto& e : result.errors()) out.push_back(e.Text());
   Report r{out};
   CheckCatalogue(r, items, assets);
