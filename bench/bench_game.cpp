@@ -89,6 +89,15 @@ void Steer(int frame) {
 }
 }  // namespace
 
+// One measured frame of play, out of line so that an instruction count of exactly these frames
+// can be taken whatever the machine is doing:
+//   valgrind --tool=callgrind --toggle-collect='PlayFrame*' build/release/bench_game --benchmark_filter='BM_PlayFrame$'
+// then divide the collected count by the calls of PlayFrame (callgrind_annotate --inclusive=yes).
+[[gnu::noinline]] void PlayFrame(Engine& e, int frame) {
+  Steer(frame);
+  e.Frame(kDt);
+}
+
 static void BM_BuildLevel(benchmark::State& state) {
   Prepare();
   Engine e;
@@ -135,10 +144,7 @@ static void BM_PlayFrame(benchmark::State& state) {
   StartPlay(e);
   e.RunSeconds(2.0f, kDt);  // the parents released and on the chase
   int frame = 0;
-  for (auto _ : state) {
-    Steer(++frame);
-    e.Frame(kDt);
-  }
+  for (auto _ : state) PlayFrame(e, ++frame);
   state.counters["us_per_play_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -129,8 +129,11 @@ void PhysicsSystem::Step() {
     }
   }
   if (!contacts.empty()) {
-    std::vector<PhysicsContact> copy = contacts;  // callbacks may add or remove bodies
+    // Callbacks may add or remove bodies, so they are told from a copy (its storage kept).
+    std::vector<PhysicsContact> copy = std::move(contactsCopy_);
+    copy.assign(contacts.begin(), contacts.end());
     Dispatch(copy);
+    contactsCopy_ = std::move(copy);
   }
   list_.erase(std::remove_if(list_.begin(), list_.end(), [](const Ref<Collider>& r) { return !r; }), list_.end());
 }
@@ -153,8 +156,9 @@ bool Alive(Collider* c) {
 }  // namespace
 
 void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
-  std::vector<Behaviour*> receivers;
-  std::vector<Ref<Behaviour>> refs;
+  // Kept between steps for their storage; a callback that steps the world again gets its own.
+  std::vector<Behaviour*> receivers = std::move(receivers_);
+  std::vector<Ref<Behaviour>> refs = std::move(refs_);
   Collision col;  // one for the whole step: its contact list keeps its storage
   for (const PhysicsContact& pc : contacts) {
     Ref<Collider> a = ColliderOf(pc.a), b = ColliderOf(pc.b);
@@ -197,6 +201,9 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
       b = ColliderOf(pc.b);
     }
   }
+  refs.clear();
+  receivers_ = std::move(receivers);
+  refs_ = std::move(refs);
 }
 
 RaycastHit PhysicsSystem::ToHit(const PhysicsHit& h) const {

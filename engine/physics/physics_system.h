@@ -37,6 +37,10 @@ class PhysicsSystem {
   std::vector<Ref<Collider>> colliders_;
   std::vector<Ref<Collider>> list_;
   int hook_ = 0;
+  // Step's and Dispatch's lists, kept between steps for their storage.
+  std::vector<PhysicsContact> contactsCopy_;
+  std::vector<Behaviour*> receivers_;
+  std::vector<Ref<Behaviour>> refs_;
 };
 
 }  // namespace engine

@@ -152,16 +152,17 @@ void PhysicsWorld::Impl::Place(Body& b, bool teleport) {
 
 void PhysicsWorld::Impl::SyncMovedBodies() {
   btAlignedObjectArray<btRigidBody*>& moving = world.getNonStaticRigidBodies();
+  // Only the simulated bodies moved: a kinematic body's bounds were set when it was posed and
+  // again by the step itself.
   for (int i = 0; i < moving.size(); ++i) {
     Body& b = *BodyOf(moving[i]);
-    if (b.isDynamic()) {
-      const btTransform& t = b.rb->getWorldTransform();
-      Quaternion rot = FromBt(t.getRotation()).normalized();
-      ScaledShape sc = ScaleShape(b.desc.shape, b.desc.scale);
-      b.desc.rotation = rot;
-      b.desc.position = FromBt(t.getOrigin()) - rot * sc.offset;
-      b.RefreshQuery();
-    }
+    if (!b.isDynamic()) continue;
+    const btTransform& t = b.rb->getWorldTransform();
+    Quaternion rot = FromBt(t.getRotation()).normalized();
+    ScaledShape sc = ScaleShape(b.desc.shape, b.desc.scale);
+    b.desc.rotation = rot;
+    b.desc.position = FromBt(t.getOrigin()) - rot * sc.offset;
+    b.RefreshQuery();
     world.updateSingleAabb(b.rb.get());
   }
 }

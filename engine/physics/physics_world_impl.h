@@ -101,9 +101,11 @@ class StepWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void saveKinematicState(btScalar timeStep) override {
-    for (int i = 0; i < m_collisionObjects.size(); i++) {
-      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    // Kinematic bodies are among the non-static ones (a change of motion re-adds the body), and
+    // each body's state is its own: the level's static bodies need not be visited.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
       if (timeStep == 0 || body->getMotionState() || !body->getUserPointer()) {
         body->saveKinematicState(timeStep);
         continue;

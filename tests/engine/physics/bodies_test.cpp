@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_mesh.h"
@@ -258,3 +260,30 @@ TEST(Bodies, BadDescriptionsAreLoggedAndNeverCrash) {
 }
 
 }  // namespace
+
+// Queries after a step find a kinematic body where it was last put, whether it was swept or
+// teleported, right after the move or after standing still long enough for the step to let it
+// sleep, and with a falling body in the same step.
+TEST(Bodies, QueriesFindAMovedKinematicBodyAtItsNewPlaceAfterSteps) {
+  for (bool sweep : {true, false}) {
+    for (int stillSteps : {0, 200}) {
+      SCOPED_TRACE(std::string(sweep ? "swept" : "teleported") + " after " + std::to_string(stillSteps) + " still steps");
+      PhysicsWorld world;
+      PhysicsBodyId body = world.AddBody(Box({0, 0, 0}, {1, 1, 1}, BodyMotion::Kinematic));
+      world.AddBody(Sphere({0, 20, 30}, 0.5f, BodyMotion::Dynamic));
+      for (int i = 0; i < stillSteps; ++i) world.Step(kDt);
+      Vector3 target(12, 0, 0);
+      if (sweep) world.MovePose(body, target, Quaternion::identity());
+      else world.SetPose(body, target, Quaternion::identity());
+      for (int i = 0; i < 3; ++i) {
+        world.Step(kDt);
+        EXPECT_EQ(world.OverlapSphere(target, 0.2f), std::vector<PhysicsBodyId>{body}) << "step " << i;
+        EXPECT_TRUE(world.OverlapSphere({0, 0, 0}, 0.2f).empty()) << "step " << i;
+        PhysicsHit hit;
+        ASSERT_TRUE(world.Raycast(Ray({12, 5, 0}, {0, -1, 0}), hit, 10.0f)) << "step " << i;
+        EXPECT_EQ(hit.body, body);
+        EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+      }
+    }
+  }
+}
