@@ -31,14 +31,12 @@
 #include "gameplay/level_manager.h"
 #include "gameplay/master_level.h"
 #include "scenes/game_scene.h"
-#include "sdk/mediation/mediation.h"
-#include "sdk/mobileads/mobile_ads.h"
-#include "sdk/remoteconfig/remote_config.h"
 #include "screens/game_play_ui.h"
 #include "screens/game_win_panel.h"
 #include "screens/main_menu_panel.h"
 #include "screens/skin_panel.h"
 #include "screens/ui_manager.h"
+#include "tests/support/headless_sdks.h"
 
 using namespace engine;
 
@@ -51,11 +49,7 @@ constexpr float kDt = 1.0f / 60.0f;
 void Prepare() {
   Debug::SetConsoleEnabled(false);  // the props report their pools at error level
   HttpClient::SetOffline(true);
-  sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
-  auto appOpen = sdk::MobileAds::UseScripted();
-  appOpen->delivery = sdk::Delivery::Queued;
-  appOpen->loadsSucceed = false;
-  sdk::RemoteConfig::DefaultInstance().UseScripted()->delivery = sdk::Delivery::Queued;
+  static testing_support::HeadlessSdks sdks;  // for the whole program
   PlayerPrefs::DeleteAll();
   PlayerPrefs::SetInt("Level", 30);
   Random::InitState(1);

@@ -38,10 +38,8 @@
 #include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
-#include "sdk/mediation/mediation.h"
-#include "sdk/mobileads/mobile_ads.h"
-#include "sdk/remoteconfig/remote_config.h"
 #include "services/gdpr_popup.h"
+#include "tests/support/headless_sdks.h"
 
 using namespace engine;
 
@@ -279,11 +277,7 @@ void RenderGame(benchmark::State& state, bool profiled) {
   PlayerPrefs::SetInt("Level", 30);
   PlayerPrefs::SetInt(GDPRPopup::GDPR, 1);  // consent given before: no privacy popup over the play
   HttpClient::SetOffline(true);
-  sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
-  auto appOpen = sdk::MobileAds::UseScripted();
-  appOpen->delivery = sdk::Delivery::Queued;
-  appOpen->loadsSucceed = false;
-  sdk::RemoteConfig::DefaultInstance().UseScripted()->delivery = sdk::Delivery::Queued;
+  testing_support::HeadlessSdks sdks;
   {
     Engine e;
     std::unique_ptr<Window> window = OpenOffscreen(state);
@@ -336,9 +330,6 @@ void RenderGame(benchmark::State& state, bool profiled) {
       window->Detach();
     }
   }
-  sdk::Mediation::Reset();
-  sdk::MobileAds::Reset();
-  sdk::RemoteConfig::DefaultInstance().Reset();
   HttpClient::SetOffline(false);
   PlayerPrefs::DeleteAll();
   Debug::SetConsoleEnabled(true);
