@@ -68,6 +68,8 @@ void SetNormalMatrix(GLint loc, const Matrix4x4& model) {
 }
 
 bool IsTransparentQueue(int queue) { return queue > 2500; }
+// See DrawScene: the blended pass worth a flush of the opaque one before it.
+constexpr size_t kFlushBeforeBlendedTriangles = 1024;
 
 }  // namespace
 
@@ -631,6 +633,16 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // our triangles wind clockwise seen from their front
   glCullFace(GL_BACK);
+  // A software rasteriser that bins the frame into tiles (llvmpipe) rasterises nothing before a
+  // flush, so the blended pass would be set up on this thread while its worker threads wait. One
+  // flush before a large blended pass lets them rasterise the opaque scene meanwhile; it costs a
+  // store and a reload of the tiles, so a small blended pass goes without. A GPU driver only
+  // submits the opaque work a little earlier.
+  size_t blendedTriangles = 0;
+  for (const auto& batch : batches)
+    if (const Item& it = items[batch.front()]; IsTransparentQueue(it.queue) && it.gpu)
+      blendedTriangles += it.gpu->indexCount / 3 * batch.size();
+  bool flushBeforeBlended = blendedTriangles >= kFlushBeforeBlendedTriangles;
   Program* current = nullptr;
   size_t firstInstance = 0;
   for (const auto& batch : batches) {
@@ -638,6 +650,10 @@ void GlRenderer::DrawScene(const RenderView& view, const RenderWorld& world) {
     firstInstance += batch.size();
     const Item& it = items[batch.front()];
     const bool transparent = IsTransparentQueue(it.queue);
+    if (transparent && flushBeforeBlended) {
+      if (instance > 0) glFlush();  // only when an opaque pass came before
+      flushBeforeBlended = false;
+    }
     const bool doubleSided = it.material && it.material->shader() && it.material->shader()->doubleSided();
     if (doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
