@@ -115,11 +115,7 @@ void BuildRewardProgress(GameWinPanel* panel, RectTransform* root) {
   RectTransform* back = At("Back", holder, {0.5f, 0}, {640, 90}, {-90, 60});
   Fill(back, Color(0.08f, 0.1f, 0.16f, 0.9f));
   RectTransform* fill = Node("fillBar", back, {0, 0}, {1, 1}, {-12, -12});
-  Image* fillBar = Fill(fill, kGold);
-  fillBar->type = ImageType::Filled;
-  fillBar->fillMethod = FillMethod::Horizontal;
-  fillBar->fillAmount = 0.0f;
-  panel->fillBar = fillBar;
+  panel->fillBar = ProgressBar(fill, kGold);
   panel->fillText = Label("fillText", back, {0.5f, 0.5f}, {300, 90}, {}, 56, "0%", Color::white());
   RectTransform* icon = At("rewardSkinImageInWinPanel", holder, {1, 0}, {170, 170}, {-95, 85});
   panel->rewardSkinImageInWinPanel = Fill(icon, Color::white());

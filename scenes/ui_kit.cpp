@@ -49,6 +49,15 @@ Image* Fill(RectTransform* rt, Color color, bool raycast, const std::string& spr
   return image;
 }
 
+Image* ProgressBar(RectTransform* rt, Color color) {
+  Image* bar = Fill(rt, color);
+  bar->type = ImageType::Filled;
+  bar->fillMethod = FillMethod::Horizontal;
+  bar->fillOrigin = 0;
+  bar->fillAmount = 0.0f;
+  return bar;
+}
+
 Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 pos, int fontSize,
             const std::string& text, Color color) {
   auto* t = At(name, parent, anchor, size, pos)->gameObject()->AddComponent<Text>();

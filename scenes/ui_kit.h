@@ -27,6 +27,8 @@ engine::RectTransform* At(const std::string& name, engine::Transform* parent, en
 engine::RectTransform* Panel(const std::string& name, engine::Transform* parent, bool active);
 engine::Image* Fill(engine::RectTransform* rt, engine::Color color, bool raycast = false,
                     const std::string& sprite = "");
+// A bar that fills from left to right, empty for now: its fillAmount is the progress.
+engine::Image* ProgressBar(engine::RectTransform* rt, engine::Color color);
 // Centred text that lets clicks through to what lies under it; ink unless told otherwise.
 engine::Text* Label(const std::string& name, engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 size,
                     engine::Vector2 pos, int fontSize, const std::string& text = "", engine::Color color = kInk);

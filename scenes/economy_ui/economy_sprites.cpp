@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string>
+#include <tuple>
 
 #include "engine/art/sprite_art.h"
 #include "gameplay/data/game_data.h"
@@ -76,30 +77,19 @@ void RegisterEconomySprites(const ItemScriptable& items) {
   ad.glyph = "AD";
   ad.glyphHeight = 0.4f;
   art::RegisterIcon("ui_ad", ad);
-  art::IconStyle tabWeapon;
-  tabWeapon.shape = art::IconShape::Hexagon;
-  tabWeapon.glyph = "W";
-  tabWeapon.fill = Color(0.55f, 0.58f, 0.65f);
-  art::RegisterIcon("tab_weapon_off", tabWeapon);
-  tabWeapon.fill = Color(1.0f, 0.78f, 0.2f);
-  tabWeapon.glyphColor = ink;
-  art::RegisterIcon("tab_weapon_on", tabWeapon);
-  art::IconStyle tabDiaper = tabWeapon;
-  tabDiaper.shape = art::IconShape::RoundedBox;
-  tabDiaper.glyph = "D";
-  tabDiaper.fill = Color(0.55f, 0.58f, 0.65f);
-  tabDiaper.glyphColor = Color::white();
-  art::RegisterIcon("tab_diaper_off", tabDiaper);
-  tabDiaper.fill = Color(1.0f, 0.78f, 0.2f);
-  tabDiaper.glyphColor = ink;
-  art::RegisterIcon("tab_diaper_on", tabDiaper);
-  art::IconStyle tabHat = tabDiaper;
-  tabHat.shape = art::IconShape::Star;
-  tabHat.glyph = "";
-  tabHat.fill = Color(0.55f, 0.58f, 0.65f);
-  art::RegisterIcon("tab_hat_off", tabHat);
-  tabHat.fill = Color(1.0f, 0.78f, 0.2f);
-  art::RegisterIcon("tab_hat_on", tabHat);
+  // The shop's tabs: grey with a white glyph, gold with an ink one while open.
+  for (auto [name, shape, glyph] : {std::tuple{"weapon", art::IconShape::Hexagon, "W"},
+                                    {"diaper", art::IconShape::RoundedBox, "D"},
+                                    {"hat", art::IconShape::Star, ""}}) {
+    art::IconStyle tab;
+    tab.shape = shape;
+    tab.glyph = glyph;
+    tab.fill = Color(0.55f, 0.58f, 0.65f);
+    art::RegisterIcon(std::string("tab_") + name + "_off", tab);
+    tab.fill = Color(1.0f, 0.78f, 0.2f);
+    tab.glyphColor = ink;
+    art::RegisterIcon(std::string("tab_") + name + "_on", tab);
+  }
   art::RegisterSprite(art::MakeDisc("wheel_disc", 256, Color::white()));
   art::RegisterSprite(art::MakeArrow("wheel_pointer", 96, Color(0.9f, 0.3f, 0.3f)));
   art::IconStyle up;

@@ -100,12 +100,7 @@ void BuildSpinWheel(Transform* canvas, UIManager* hub, MainMenuPanel* menu) {
   RectTransform* bar = At("RewardBar", root, {0.5f, 0}, {860, 56}, {0, 520});
   Fill(bar, Color(0.08f, 0.1f, 0.16f, 0.8f));
   RectTransform* on = Node("reward_bar_on", bar, {0, 0}, {1, 1}, {-10, -10});
-  Image* fillBar = Fill(on, kGold);
-  fillBar->type = ImageType::Filled;
-  fillBar->fillMethod = FillMethod::Horizontal;
-  fillBar->fillOrigin = 0;
-  fillBar->fillAmount = 0;
-  spin->reward_bar_on = fillBar;
+  spin->reward_bar_on = ProgressBar(on, kGold);
   for (auto [count, text] : {std::pair{3, "100"}, {8, "300"}, {20, "BIG"}}) {
     const float x = -430.0f + 860.0f * static_cast<float>(count) / 20.0f;
     Label("Milestone" + std::to_string(count), bar, {0.5f, 0.5f}, {160, 50}, {std::min(x, 380.0f), 62}, 38, text,
