@@ -1,8 +1,6 @@
 // The role choice's offers, their rewarded path and the way on into the level.
 #include "screens/choose_role_panel.h"
 
-#include <memory>
-
 #include "engine/core/app_log.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -94,21 +92,19 @@ void ChooseRoleButton::OnClickSelectRole() {
   Item* item = thisItemData;
   const int kind = typeWeapon;
   if (AdsController::instance && item) {
-    auto mark = std::make_shared<bool>(false);
-    AdsController::instance->ShowVideoAds([mark] { *mark = true; },
-                                          [mark, item, kind] {
-                                            // The close comes during the intro, which runs on game
-                                            // time while the player, whose focus hook would give
-                                            // the time back, is hidden: the close gives it back.
-                                            Time::SetTimeScale(1.0f);
-                                            if (!*mark) return;
-                                            // Lent for this attempt: nothing is stored.
-                                            if (GameController1::Ins) GameController1::Ins->ChangeWeapon(kind, item->id, true);
-                                            UIManager* hub = UIManager::Ins.get();
-                                            if (hub && hub->mainMenuPanel && hub->mainMenuPanel->chooseRole)
-                                              hub->mainMenuPanel->chooseRole->SetActive(false);
-                                          },
-                                          "Choose_Role");
+    AdsController::instance->ShowVideoAds(
+        [item, kind](bool earned) {
+          // The close comes during the intro, which runs on game time while the player, whose
+          // focus hook would give the time back, is hidden: the close gives it back.
+          Time::SetTimeScale(1.0f);
+          if (!earned) return;
+          // Lent for this attempt: nothing is stored.
+          if (GameController1::Ins) GameController1::Ins->ChangeWeapon(kind, item->id, true);
+          UIManager* hub = UIManager::Ins.get();
+          if (hub && hub->mainMenuPanel && hub->mainMenuPanel->chooseRole)
+            hub->mainMenuPanel->chooseRole->SetActive(false);
+        },
+        "Choose_Role");
   } else if (!AdsController::instance) {
     engine::AppLog::LogError("ChooseRoleButton: there is no ad service in the scene");
   }

@@ -1,8 +1,6 @@
 // The shop's page sets, cards and tabs.
 #include "screens/skin_panel.h"
 
-#include <memory>
-
 #include "engine/core/app_log.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
@@ -220,23 +218,22 @@ void CharacterInfo::OnClickAdsPay() {
     engine::AppLog::LogError("CharacterInfo.OnClickAdsPay: there is no ad service in the scene");
     return;
   }
-  auto mark = std::make_shared<bool>(false);
   Ref<CharacterInfo> self = this;
-  AdsController::instance->ShowVideoAds([mark] { *mark = true; },
-                                        [self, mark] {
-                                          if (!*mark || !self || !self->item) return;
-                                          // The owned key counts the videos too: one key, two meanings.
-                                          const std::string key = self->Key();
-                                          const int watched = PlayerPrefs::GetInt(key, 0) + 1;
-                                          PlayerPrefs::SetInt(key, watched);
-                                          if (watched != self->item->numberAds) {
-                                            self->updateAdsPayText();
-                                            return;
-                                          }
-                                          PlayerPrefs::SetInt(key, 1);
-                                          self->SetEquitSkin();
-                                        },
-                                        "Watch_RV_Take_Skin");
+  AdsController::instance->ShowVideoAds(
+      [self](bool earned) {
+        if (!earned || !self || !self->item) return;
+        // The owned key counts the videos too: one key, two meanings.
+        const std::string key = self->Key();
+        const int watched = PlayerPrefs::GetInt(key, 0) + 1;
+        PlayerPrefs::SetInt(key, watched);
+        if (watched != self->item->numberAds) {
+          self->updateAdsPayText();
+          return;
+        }
+        PlayerPrefs::SetInt(key, 1);
+        self->SetEquitSkin();
+      },
+      "Watch_RV_Take_Skin");
 }
 
 void CharacterInfo::OnClickEquip() {

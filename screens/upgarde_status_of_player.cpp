@@ -1,8 +1,6 @@
 // The upgrade buttons' offers and their two paths (coins once per scene life, else a video).
 #include "screens/upgarde_status_of_player.h"
 
-#include <memory>
-
 #include "engine/core/app_log.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -89,24 +87,23 @@ void UpgardeStatusOfPlayer::OnCLickUpgrade() {
     engine::AppLog::LogError("UpgardeStatusOfPlayer: there is no ad service in the scene");
     return;
   }
-  auto mark = std::make_shared<bool>(false);
   Ref<UpgardeStatusOfPlayer> self = this;
-  AdsController::instance->ShowVideoAds([mark] { *mark = true; },
-                                        [self, mark] {
-                                          if (!*mark || !self) return;
-                                          UIManager* hub = UIManager::Ins.get();
-                                          GameController1* gc = GameController1::Ins.get();
-                                          if (gc) gc->UpdateStatusOfPlayer(self->statName, hub ? hub->updateTime : 0);
-                                          Show(self->adsBar, false);
-                                          Show(self->coinBar, false);
-                                          Show(self->levelMaxBar, true);
-                                          self->ActiveAnmim();
-                                          if (gc) gc->LastTimeAds = Time::time();
-                                          if (hub && hub->statsPanel) hub->statsPanel->EffUpdate(self->statName);
-                                          if (hub) hub->ResetUpdateStat(self->gameObject());
-                                          CloseButton(self->levelMaxBar);
-                                        },
-                                        "UpgardeStatOfPlayerByAds");
+  AdsController::instance->ShowVideoAds(
+      [self](bool earned) {
+        if (!earned || !self) return;
+        UIManager* hub = UIManager::Ins.get();
+        GameController1* gc = GameController1::Ins.get();
+        if (gc) gc->UpdateStatusOfPlayer(self->statName, hub ? hub->updateTime : 0);
+        Show(self->adsBar, false);
+        Show(self->coinBar, false);
+        Show(self->levelMaxBar, true);
+        self->ActiveAnmim();
+        if (gc) gc->LastTimeAds = Time::time();
+        if (hub && hub->statsPanel) hub->statsPanel->EffUpdate(self->statName);
+        if (hub) hub->ResetUpdateStat(self->gameObject());
+        CloseButton(self->levelMaxBar);
+      },
+      "UpgardeStatOfPlayerByAds");
 }
 
 HS_METHODS(UpgardeStatusOfPlayer) {
