@@ -224,7 +224,7 @@ GlRenderer::Program* GlRenderer::ProgramFor(const Material& material, const GpuM
   // vanish needs no fallback to the face normal, and a main texture left white need not be read
   // (white reads as exactly 1, so the colour is the same).
   const uint32_t wants = VariantsOf(*shader);
-  if ((wants & kVariantNormals) && mesh.hasNormals && mesh.normalsNonZero) defines += "#define HS_NORMALS_NONZERO 1\n";
+  if ((wants & kVariantNormals) && mesh.normalsNonZero) defines += "#define HS_NORMALS_NONZERO 1\n";
   if ((wants & kVariantWhiteMainTex) && !material.GetTexture("_MainTex")) {
     const ShaderProperty* prop = shader->FindProperty("_MainTex");
     if (!prop || prop->defaultTexture != "black") defines += "#define HS_MAIN_TEX_WHITE 1\n";

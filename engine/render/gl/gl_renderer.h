@@ -81,7 +81,7 @@ class GlRenderer {
     bool infoKnown = false;
     uint64_t infoVersion = 0;
     Vector3 localMin, localMax;   // the box of the vertices
-    bool normalsNonZero = false;  // no interpolated normal can vanish
+    bool normalsNonZero = false;  // normals present, and no interpolated one can vanish
   };
   struct GpuTexture {
     std::weak_ptr<Texture> texture;
