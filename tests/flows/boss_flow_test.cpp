@@ -285,3 +285,42 @@ TEST_F(BossFlow, ThePlayersWeaponTakesAMarkAHitAndTheFifthKillsTheBossWhichEndsN
   EXPECT_EQ(gc()->GameStage, GameStage::InGame) << "the boss's death ends nothing";
   EXPECT_FALSE(gc()->isGameWin);
 }
+
+TEST_F(BossFlow, ASwingInFrontOfAnAttackingBossTakesOneMark) {
+  Launch(4);
+  ASSERT_TRUE(Click(kPlay));
+  hub()->mainMenuPanel->_SetActive(false);
+  hub()->gameplayPanel->_SetActive(true);
+  gc()->DoneSelectRole();
+  Seconds(3.1f);
+  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
+  LevelBoss* b = boss();
+  ASSERT_NE(b, nullptr);
+  for (auto& p : gc()->parentsController) p->gameObject()->SetActive(false);  // no catch meanwhile
+  Character* player = gc()->charactor.get();
+  // In front of the boss, facing it: the weapon's reach takes in the boss's body and the place
+  // where its attack box comes on. Walking into its zone makes it attack 0.2 s later.
+  Vector3 at = b->transform()->position() + Vector3(0, 0, 1.9f);
+  player->transform()->SetPositionAndRotation(Vector3(at.x, 0, at.z), Quaternion::Euler(0, 180, 0));
+  std::string error;
+  auto script = InputScript::Parse(
+      json{{"events", json::array({{{"frame", engine->frameCount + 22}, {"do", "tap"}, {"x", 540}, {"y", 800}}})}}.dump(),
+      "flow", &error);
+  ASSERT_TRUE(script) << error;
+  InputScript::Install(std::move(script));
+  LogCapture log;
+  int bothOn = 0;
+  for (int f = 0; f < 90; ++f) {
+    engine->Frame(kDt);
+    if (b->HitboxDame->activeInHierarchy() && player->hitCollison->activeInHierarchy()) ++bothOn;
+  }
+  ASSERT_EQ(b->count, 1) << "the zone made the boss attack once";
+  ASSERT_GT(bothOn, 0) << "the attack box came on while the weapon's was on";
+  EXPECT_EQ(b->totalBlood, 4) << "one swing, one mark";
+  int shown = 0;
+  for (auto& mark : b->fullBlood) shown += mark->activeSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 4);
+  int hits = 0;
+  for (auto& l : log.lines()) hits += l.text == "tessssaaaaaaaaaaaaaaaaaaaaaaa4" ? 1 : 0;
+  EXPECT_EQ(hits, 1);
+}
