@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/physics/colliders.h"
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
@@ -42,10 +43,7 @@ using namespace engine;
 
 namespace {
 // Coin totals are stored as ints; a sum past their range stops at its end.
-int ClampedSum(int a, int b) {
-  const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
-  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+int ClampedSum(int a, int b) { return SaturatedSum(a, b); }
 }  // namespace
 
 void CoinPool::Awake() {
@@ -75,6 +73,7 @@ Routine UIManager::ConsentStep() {
 void UIManager::Init() {
   if (statsPanel) statsPanel->gameObject()->SetActive(PlayerPrefs::GetInt("Level", 0) != 0);
   if (skinPanelManager) skinPanelManager->SkinPanelInit();
+  LoadBigReward();
   if (CheatBtn) {
     Ref<UIManager> self = this;
     CheatBtn->onClick.AddListener([self] {
@@ -90,6 +89,7 @@ void UIManager::Init() {
 }
 
 void UIManager::OnClickCheat() {
+  PlayerPrefs::Transaction cheat("cheat");
   PlayerPrefs::SetInt("Coin", 100000000);
   PlayerPrefs::SetInt("isCheat", 1);
   if (coinText) coinText->text = std::to_string(PlayerPrefs::GetInt("Coin", 0));
