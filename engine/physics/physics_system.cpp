@@ -160,6 +160,8 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
   std::vector<Behaviour*> receivers = std::move(receivers_);
   std::vector<Ref<Behaviour>> refs = std::move(refs_);
   Collision col;  // one for the whole step: its contact list keeps its storage
+  // A callback that steps the world again tells its own contacts; this one's are told after.
+  const Ref<Collider> outerReceiving = receiving_;
   for (const PhysicsContact& pc : contacts) {
     Ref<Collider> a = ColliderOf(pc.a), b = ColliderOf(pc.b);
     // Exits of colliders that went away were already dropped by the world. A collider switched
@@ -183,6 +185,7 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
         Behaviour* beh = r.get();
         // Through the handles: a callback may have freed either side outright.
         if (!beh || !Alive(side == 0 ? a.get() : b.get()) || !Alive(side == 0 ? b.get() : a.get())) continue;
+        receiving_ = side == 0 ? a : b;
         if (pc.isTrigger) {
           switch (pc.phase) {
             case ContactPhase::Begin: beh->OnTriggerEnter(other); break;
@@ -201,6 +204,7 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
       b = ColliderOf(pc.b);
     }
   }
+  receiving_ = outerReceiving;
   refs.clear();
   receivers_ = std::move(receivers);
   refs_ = std::move(refs);

@@ -25,6 +25,10 @@ class PhysicsSystem {
   void SyncTransforms();
   void Step();
   RaycastHit ToHit(const PhysicsHit& h) const;
+  // Inside a contact callback: the receiver's own collider of the pair being told. A behaviour
+  // on a rigid body's object hears the contacts of every collider under that body, and this is
+  // how it tells them apart. Null outside the callbacks.
+  Collider* ReceivingCollider() const { return receiving_.get(); }
 
   // Layer names for the whole process: the original's built-in ones plus the game's own.
   static std::string* LayerNames();
@@ -37,6 +41,7 @@ class PhysicsSystem {
   std::vector<Ref<Collider>> colliders_;
   std::vector<Ref<Collider>> list_;
   int hook_ = 0;
+  Ref<Collider> receiving_;
   // Step's and Dispatch's lists, kept between steps for their storage.
   std::vector<PhysicsContact> contactsCopy_;
   std::vector<Behaviour*> receivers_;
