@@ -39,8 +39,10 @@ const char* UsageText() {
          "                          default: the locale of LC_ALL, LC_NUMERIC or LANG\n"
          "  --verbose               the console also shows the info lines of the debug log (the\n"
          "                          trace and hideseek.log in the data directory have every line)\n"
-         "  --ads reward|close|unavailable|fail|late   every full-screen ad of the run ends so (scripted\n"
-         "                          ad SDKs; headless runs default to unavailable)\n"
+         "  --ads reward|close|unavailable|fail|late|slow   every full-screen ad of the run ends so\n"
+         "                          (scripted ad SDKs; headless runs default to unavailable); late: the\n"
+         "                          reward 5 frames after the close; slow: a rewarded video's reward and\n"
+         "                          close 30 frames after it opens, the game's frames going on under it\n"
          "  --remote FILE           remote configuration values (a JSON object) for this run\n"
          "Exit codes: 0 done, 1 the script failed, 2 misuse, 3 the game's data (assets/, or\n"
          "HS_ASSETS_DIR) breaks a rule: every problem is listed with its file and field; 4 the\n"
@@ -117,8 +119,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.culture = v;
     } else if (a == "--ads") {
       if (!value(o.ads)) return false;
-      if (o.ads != "reward" && o.ads != "close" && o.ads != "unavailable" && o.ads != "fail" && o.ads != "late") {
-        error = "--ads needs reward, close, unavailable, fail or late, got '" + o.ads + "'";
+      if (o.ads != "reward" && o.ads != "close" && o.ads != "unavailable" && o.ads != "fail" && o.ads != "late" &&
+          o.ads != "slow") {
+        error = "--ads needs reward, close, unavailable, fail, late or slow, got '" + o.ads + "'";
         return false;
       }
     } else if (a == "--remote") {
