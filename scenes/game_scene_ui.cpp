@@ -268,7 +268,10 @@ UIManager* BuildGameSceneUi() {
   Fill(icon, Color::white())->sprite = "ui_coin";
   hub->CoinIcon = icon;
   hub->coinText = Label("coinText", coins, {0.5f, 0.5f}, {220, 90}, {40, 0}, 56, "0", Color::white());
-  hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 0}, {60, 60}, {30, 30}, Color(0, 0, 0, 0), "");
+  // A developer's control, plainly one, in the top bar between the settings and the coins, clear
+  // of the boosters and the banner; the hub shows it only with the developer switch.
+  hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 1}, {200, 90}, {330, -90}, Color(0.75f, 0.1f, 0.1f, 0.9f), "CHEAT",
+                             44, "", false);
 
   BuildWinScreen(canvas, hub);
   BuildRankList(canvas, hub);

@@ -39,6 +39,9 @@ const char* UsageText() {
          "                          default: the locale of LC_ALL, LC_NUMERIC or LANG\n"
          "  --verbose               the console also shows the info lines of the debug log (the\n"
          "                          trace and hideseek.log in the data directory have every line)\n"
+         "  --dev                   developer controls: the keys Delete (wipes the store), Home (wins\n"
+         "                          the level in play) and Insert (+10,000 coins), and a CHEAT button\n"
+         "                          (100,000,000 coins, spins without a video); off by default\n"
          "  --ads reward|close|unavailable|fail|late|slow   every full-screen ad of the run ends so\n"
          "                          (scripted ad SDKs; headless runs default to unavailable); late: the\n"
          "                          reward 5 frames after the close; slow: a rewarded video's reward and\n"
@@ -114,6 +117,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!ToInt(v, o.fps) || o.fps < 1 || o.fps > 1000) { error = "--fps needs a whole number from 1 to 1000, got '" + v + "'"; return false; }
     } else if (a == "--offscreen") o.offscreen = true;
     else if (a == "--verbose") o.verbose = true;
+    else if (a == "--dev") o.dev = true;
     else if (a == "--culture") {
       if (!value(v)) return false;
       o.culture = v;

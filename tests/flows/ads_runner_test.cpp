@@ -115,7 +115,7 @@ TEST_P(AdsRun, TheWinScreensVideoLeavesTheGamePlayable) {
   script += "]}";
   std::string dir = FreshDir(c.ads, script);
   int code = 0;
-  auto lines = RunGame("TZ=EST5", "--headless --frames 1000 --ads " + std::string(c.ads) + " --trace - --data-dir " +
+  auto lines = RunGame("TZ=EST5", "--headless --dev --frames 1000 --ads " + std::string(c.ads) + " --trace - --data-dir " +
                                       dir + " --script " + dir + "/script.json", &code);
   ASSERT_EQ(code, 0);
   for (auto& l : lines)

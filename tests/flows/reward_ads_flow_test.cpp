@@ -86,6 +86,7 @@ struct RewardAdsFlow : testing_support::GameSceneFlowTest {
     ASSERT_EQ(gc()->GameStage, GameStage::InGame);
   }
   void WinToScreen() {
+    Developer();  // the developer's key wins
     InputFeed::KeyDown(KeyCode::Home);
     Frames(1);
     InputFeed::KeyUp(KeyCode::Home);
