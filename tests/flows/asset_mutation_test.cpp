@@ -127,9 +127,7 @@ std::vector<std::string> AssetFiles() {
 // their mutation adds no error there (the checker still reads them). Every other file's mutation
 // must reach the game: the comparison is not vacuous.
 const std::set<std::string> kNotReadAtTheStart = {
-    "anim/Boss.json",            // the boss comes only with the boss offer
-    "data/names_alphabet.json",  // the name lists are read by the name loader alone
-    "data/names_random.json",
+    "anim/Boss.json",  // the boss comes only with the boss offer
 };
 
 class AssetMutation : public ::testing::TestWithParam<std::string> {};
