@@ -19,6 +19,8 @@ class PhysicsSystem {
 
   PhysicsWorld& world() { return world_; }
   Collider* ColliderOf(PhysicsBodyId id) const;
+  // Entries of the body-id table: the live colliders and the gaps between them.
+  size_t colliderSlots() const { return colliders_.size() - deadFront_; }
 
   void Register(Collider* c);
   void Unregister(Collider* c);
@@ -36,9 +38,13 @@ class PhysicsSystem {
  private:
   void Dispatch(const std::vector<PhysicsContact>& contacts);
   PhysicsWorld world_;
-  // Indexed by body id (ids are handed out in order and never reused): looked up for both sides
-  // of every contact, every step.
+  void DropDeadFront();
+  // Indexed by body id less firstId_ (ids are handed out in order and never reused): looked up
+  // for both sides of every contact, every step. Only the span from the oldest live body on is
+  // kept, or every scene loaded would leave its ids' slots behind for the rest of the process.
   std::vector<Ref<Collider>> colliders_;
+  PhysicsBodyId firstId_ = 0;  // the body id of colliders_[0]
+  size_t deadFront_ = 0;       // leading entries known empty, dropped once they are half the table
   std::vector<Ref<Collider>> list_;
   int hook_ = 0;
   Ref<Collider> receiving_;

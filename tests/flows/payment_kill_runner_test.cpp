@@ -186,7 +186,8 @@ const std::string kWinArrow = WinEvents(R"([{"frame":1100,"do":"click","target":
 const std::string kClaim = WinEvents(R"([{"frame":1130,"do":"click","target":"ClaimReward"}])");
 const std::string kShopArgs = std::string(kPlayed) + " --pref Coin=int:1000";
 const std::string kVideoArgs = std::string(kPlayed) + " --ads reward --pref item2=int:2";
-const std::string kWheelArgs = std::string(kPlayed) + " --pref isCheat=int:1";
+// The developer's cheat mark turns the wheel without a video.
+const std::string kWheelArgs = std::string(kPlayed) + " --dev --pref isCheat=int:1";
 const std::string kUpgradeArgs = std::string(kPlayed) + " --pref Level=int:2 --pref Coin=int:1000";
 const std::string kBigArgs = kWheelArgs + " --seed 1 --pref latestRewardBarPercent=int:19";
 const std::string kWinVideo = std::string(kWinArgs) + " --ads reward";
