@@ -4,10 +4,10 @@
 //   files), so results do not depend on the machine's zone and scenes do not open the consent
 //   popup over what a test clicks; tests that need another zone set TZ or a clock of their own;
 // - SDL's dummy audio driver, so a test that opens a window never reaches for a sound card;
-// - under AddressSanitizer, no tracking of the dynamic TLS blocks of libraries loaded at run
-//   time (the GL driver's): GCC 12's leak checker guesses their extent from a header that
-//   glibc no longer writes, and a block that happens to start 16 bytes into a page sends its
-//   end-of-run scan to a wild address, which fails the run after its tests passed.
+// - under the address sanitizer, no tracking of dynamic thread-local storage: the leak check at
+//   exit walks it for every thread, the GL driver's threads (offscreen windows) leave entries it
+//   misreads, and with some memory layouts the walk crashes ("Tracer caught signal 11") after all
+//   tests passed. Leaks are still checked; only that walk goes.
 #include <cstdlib>
 #include <ctime>
 
