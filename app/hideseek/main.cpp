@@ -49,10 +49,10 @@ bool ChooseCulture(const hideseek::Options& o) {
   if (o.culture) {
     auto c = engine::Culture::Find(*o.culture);
     if (!c) {
-      std::string known;
-      for (const std::string& n : engine::Culture::KnownNames()) known += " " + n;
-      std::fprintf(stderr, "hideseek: --culture: unknown culture '%s' (known: invariant%s)\n", o.culture->c_str(),
-                   known.c_str());
+      std::fprintf(stderr,
+                   "hideseek: --culture: no locale data for '%s' (give a locale such as de-DE or fr_FR.UTF-8, "
+                   "or invariant)\n",
+                   o.culture->c_str());
       return false;
     }
     engine::Culture::SetCurrent(*c);
@@ -62,7 +62,7 @@ bool ChooseCulture(const hideseek::Options& o) {
   if (auto c = engine::Culture::Find(locale)) {
     engine::Culture::SetCurrent(*c);
   } else {
-    engine::Debug::Warnf("The locale '{}' has no culture here; numbers and dates use the invariant culture", locale);
+    engine::Debug::Warnf("No locale data for '{}'; numbers and dates use the invariant culture", locale);
     engine::Culture::SetCurrent(engine::Culture::Invariant());
   }
   return true;
@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::Application::SetPersistentDataPath(dataDir.string());
+  engine::Application::SetDeveloperMode(o.dev);
   for (const auto& p : o.prefs) {
     // The parser checked the numbers; strtol/strtof clamp rather than throw on huge ones.
     if (p.type == "int") engine::PlayerPrefs::SetInt(p.key, static_cast<int>(std::strtol(p.value.c_str(), nullptr, 10)));
