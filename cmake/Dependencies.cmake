@@ -30,3 +30,8 @@ foreach(lib Recast Detour DetourCrowd)
     IMPORTED_LOCATION "${${lib}_LIBRARY}"
     INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
 endforeach()
+
+# The platform libraries that the engine wraps: linked privately by the engine, so that their headers
+# are seen only inside it (tests and benchmarks, which may reach anything, link them themselves).
+set(HS_WRAPPED_LIBS PkgConfig::BULLET recast::DetourCrowd recast::Detour recast::Recast SQLite::SQLite3
+    CURL::libcurl SDL2::SDL2 PkgConfig::EPOXY OpenGL::OpenGL OpenGL::EGL PkgConfig::STB)

@@ -35,6 +35,7 @@
 #include "screens/setting_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "screens/game_pictures.h"
 #include "services/gdpr_popup.h"
 
 using namespace engine;
@@ -46,15 +47,15 @@ void RegisterSprites() {
   static bool done = false;
   if (done) return;
   done = true;
-  using art::Picture;
-  art::RegisterPicture("ui_coin", Picture::Coin, 128, kGold);
-  art::RegisterPicture("ui_settings", Picture::Gear, 128, Color(0.72f, 0.76f, 0.84f));
-  art::RegisterPicture("ui_spin", Picture::Wheel, 128, Color(0.95f, 0.45f, 0.75f), kBlue);
-  art::RegisterPicture("ui_skin", Picture::Shirt, 128, kBlue, kGold);
-  art::RegisterPicture("ui_cup", Picture::Cup, 128, kGold);
-  art::RegisterPicture("ui_box", Picture::CartonBox, 128, Color(0.8f, 0.6f, 0.38f), Color(0.95f, 0.85f, 0.6f));
-  art::RegisterPicture("ui_freeze", Picture::Snowflake, 128, Color(0.55f, 0.85f, 1.0f));
-  art::RegisterPicture("ui_bolt", Picture::Bolt, 128, Color(1.0f, 0.85f, 0.2f));
+  using hideseek::Picture;
+  hideseek::RegisterPicture("ui_coin", Picture::Coin, 128, kGold);
+  hideseek::RegisterPicture("ui_settings", Picture::Gear, 128, Color(0.72f, 0.76f, 0.84f));
+  hideseek::RegisterPicture("ui_spin", Picture::Wheel, 128, Color(0.95f, 0.45f, 0.75f), kBlue);
+  hideseek::RegisterPicture("ui_skin", Picture::Shirt, 128, kBlue, kGold);
+  hideseek::RegisterPicture("ui_cup", Picture::Cup, 128, kGold);
+  hideseek::RegisterPicture("ui_box", Picture::CartonBox, 128, Color(0.8f, 0.6f, 0.38f), Color(0.95f, 0.85f, 0.6f));
+  hideseek::RegisterPicture("ui_freeze", Picture::Snowflake, 128, Color(0.55f, 0.85f, 1.0f));
+  hideseek::RegisterPicture("ui_bolt", Picture::Bolt, 128, Color(1.0f, 0.85f, 0.2f));
   art::RegisterSprite(art::MakeDisc("ui_disc", 128, Color::white()));
 }
 
@@ -268,7 +269,10 @@ UIManager* BuildGameSceneUi() {
   Fill(icon, Color::white())->sprite = "ui_coin";
   hub->CoinIcon = icon;
   hub->coinText = Label("coinText", coins, {0.5f, 0.5f}, {220, 90}, {40, 0}, 56, "0", Color::white());
-  hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 0}, {60, 60}, {30, 30}, Color(0, 0, 0, 0), "");
+  // A developer's control, plainly one, in the top bar between the settings and the coins, clear
+  // of the boosters and the banner; the hub shows it only with the developer switch.
+  hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 1}, {200, 90}, {330, -90}, Color(0.75f, 0.1f, 0.1f, 0.9f), "CHEAT",
+                             44, "", false);
 
   BuildWinScreen(canvas, hub);
   BuildRankList(canvas, hub);

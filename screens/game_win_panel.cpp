@@ -1,6 +1,6 @@
 // The win screen's coin reward: the plain, doubled and arrow collects, the coin burst and the way
 // on. A payment locks the three paying buttons, so a reward is paid once and the way on is
-// scheduled once.
+// scheduled once; while a video of the screen plays, its end decides what is paid.
 #include "screens/game_win_panel.h"
 #include "engine/core/app_log.h"
 
@@ -28,6 +28,9 @@ using namespace engine;
 namespace {
 
 Vector3 PositionOf(const Ref<Button>& b) { return b ? b->transform()->position() : Vector3::zero(); }
+
+// A paying video of this screen is on: its end decides what is paid, so the buttons wait for it.
+bool VideoPlaying() { return AdsController::instance && AdsController::instance->rewardedVideoShowing(); }
 
 // The end screens' interstitial rule: 30 s or more of game time since the last counted ad.
 void InterstitialRule(GameController1* gc) {
@@ -75,7 +78,7 @@ bool GameWinPanel::TakePayment() {
 }
 
 void GameWinPanel::collectCoin() {
-  if (!TakePayment()) return;
+  if (VideoPlaying() || !TakePayment()) return;
   InterstitialRule(GameController1::Ins.get());
   if (UIManager::Ins) UIManager::Ins->CountEarnedCoinReward(currentReward);
   if (currentReward == 0) {
@@ -87,7 +90,7 @@ void GameWinPanel::collectCoin() {
 }
 
 void GameWinPanel::OnClickCollectionX2Coin() {
-  if (paid_) return;
+  if (paid_ || VideoPlaying()) return;
   if (gameController && gameController->vibra == 1) sdk::Haptics::MediumImpact();
   if (!AdsController::instance) return;
   Ref<GameWinPanel> self = this;
@@ -106,7 +109,7 @@ void GameWinPanel::OnClickCollectionX2Coin() {
 }
 
 void GameWinPanel::OnClickXCoin() {
-  if (paid_) return;
+  if (paid_ || VideoPlaying()) return;
   if (gameController && gameController->vibra == 1) sdk::Haptics::MediumImpact();
   Ref<GameWinPanel> self = this;
   if (AdsController::instance)

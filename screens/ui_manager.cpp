@@ -75,11 +75,14 @@ Routine UIManager::ConsentStep() {
 void UIManager::Init() {
   if (statsPanel) statsPanel->gameObject()->SetActive(PlayerPrefs::GetInt("Level", 0) != 0);
   if (skinPanelManager) skinPanelManager->SkinPanelInit();
+  // The developer cheat sits over the stick: without the developer switch it is not there at all.
   if (CheatBtn) {
+    CheatBtn->gameObject()->SetActive(Application::developerMode());
     Ref<UIManager> self = this;
-    CheatBtn->onClick.AddListener([self] {
-      if (self) self->OnClickCheat();
-    });
+    if (Application::developerMode())
+      CheatBtn->onClick.AddListener([self] {
+        if (self) self->OnClickCheat();
+      });
   }
   // The boss offer over the lobby's menu, the boss standing beside the level as a preview.
   if (bossFightPanel && BossFightPanel::OpensOnLevel(PlayerPrefs::GetInt("Level", 0))) {
@@ -90,6 +93,10 @@ void UIManager::Init() {
 }
 
 void UIManager::OnClickCheat() {
+  if (!Application::developerMode()) {
+    engine::AppLog::LogWarning("UIManager.OnClickCheat: the developer switch is off; nothing changed");
+    return;
+  }
   PlayerPrefs::SetInt("Coin", 100000000);
   PlayerPrefs::SetInt("isCheat", 1);
   if (coinText) coinText->text = std::to_string(PlayerPrefs::GetInt("Coin", 0));

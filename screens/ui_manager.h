@@ -102,7 +102,7 @@ class UIManager : public UIPort {
   // Adds `amount` (negative spends) to the stored coins. The sum is taken in 64 bits and kept
   // within the stored int's range, so a large gift cannot wrap the total negative.
   void UpdateCoin(int amount) override;
-  // The developer cheat: 100000000 coins and free spins.
+  // The developer cheat: 100000000 coins and free spins; nothing without the developer switch.
   void OnClickCheat();
   // The coin burst from world position `StartPos`: `action` runs and `done` hides at once.
   void SetUp(engine::Vector3 StartPos, engine::GameObject* done, std::function<void()> action);

@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::Application::SetPersistentDataPath(dataDir.string());
+  engine::Application::SetDeveloperMode(o.dev);
   for (const auto& p : o.prefs) {
     // The parser checked the numbers; strtol/strtof clamp rather than throw on huge ones.
     if (p.type == "int") engine::PlayerPrefs::SetInt(p.key, static_cast<int>(std::strtol(p.value.c_str(), nullptr, 10)));

@@ -106,6 +106,9 @@ void NullMixer::StartVoice(const VoiceStart& v) {
     p.time = Engine::Current().time;
     p.frame = Engine::Current().frameCount;
   }
+  // The oldest go in one batch: a play costs the same however long the run has been.
+  if (plays_.size() >= 2 * kKeptPlays)
+    plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(plays_.size() - kKeptPlays));
   plays_.push_back(p);
   Trace::Emit("audio", {{"clip", p.clip},
                         {"source", p.source},

@@ -97,6 +97,13 @@ class Culture {
   // Reads the general form of this culture and its variants (without seconds, with a fraction of
   // a second, a date alone) with one- or two-digit numbers, and ISO 8601. False on anything else.
   bool TryParse(std::string_view text, DateTime& out) const;
+  // Reads text written with exactly this custom pattern in this culture: names and AM/PM
+  // designators as written (case counts), numbers of one or two digits (up to four for a year).
+  bool TryParseExact(std::string_view text, std::string_view pattern, DateTime& out) const;
+  // ISO 8601 alone, the same in every culture: "yyyy-MM-dd[(T| )HH:mm[:ss[.fffffff]]]" with an
+  // optional "Z" (a Utc value) or "+hh:mm" offset (the local time of that instant, through the
+  // current clock); without either the value is Unspecified.
+  static bool TryParseIso(std::string_view text, DateTime& out);
 
   // The rounding the fixed formats use, as a number: `value` to 15 significant digits, then to
   // `decimals` places with halves away from zero (1.15 gives 1.2; 1.149 gives 1.1). Not-a-number

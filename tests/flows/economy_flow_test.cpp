@@ -349,6 +349,42 @@ TEST_F(EconomyFlow, TheFirstAffordableUpgradeCostsCoinsAndTheOthersThenAskForAVi
   EXPECT_TRUE(hub()->upgardeStatusOfPlayers[0]->coinBar->activeSelf());
 }
 
+// Exactly a button's price in coins is enough: the button offers coins, and its tap takes them
+// (the dearer stats offer the video, the cheaper ones coins).
+struct ExactPrice {
+  const char* stat;
+  int price;
+};
+void PrintTo(const ExactPrice& c, std::ostream* os) { *os << c.stat << " at " << c.price; }
+class UpgradeAtItsPrice : public EconomyFlow, public ::testing::WithParamInterface<ExactPrice> {};
+
+TEST_P(UpgradeAtItsPrice, TheButtonOffersCoinsAndTheTapTakesThem) {
+  const ExactPrice& c = GetParam();
+  Launch({{"Level", 2}, {"Coin", c.price}});
+  Seconds(1.1f);
+  UpgardeStatusOfPlayer* button = nullptr;
+  for (auto& up : hub()->upgardeStatusOfPlayers) {
+    const bool affordable = up->price <= c.price;
+    EXPECT_EQ(up->coinBar->activeSelf(), affordable) << up->statName << " at " << up->price;
+    EXPECT_EQ(up->adsBar->activeSelf(), !affordable) << up->statName << " at " << up->price;
+    if (up->statName == c.stat) button = up.get();
+  }
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->price, c.price);
+  EXPECT_EQ(button->priceText->text, std::to_string(c.price));
+  const int videos = ads->counts().rewardedShows;
+  Click(button);
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(hub()->updateTime, 1);
+  EXPECT_TRUE(button->levelMaxBar->activeSelf());
+  EXPECT_EQ(ads->counts().rewardedShows, videos) << "no video asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPrice, UpgradeAtItsPrice,
+                         ::testing::Values(ExactPrice{"MoveSpeed", 150}, ExactPrice{"Size", 200},
+                                           ExactPrice{"AttackSpeed", 250}),
+                         [](const ::testing::TestParamInfo<ExactPrice>& i) { return std::string(i.param.stat); });
+
 TEST_F(EconomyFlow, BelowEveryPriceEveryUpgradeOffersTheVideo) {
   Launch({{"Level", 3}, {"Coin", 100}});
   Seconds(1.1f);

@@ -113,6 +113,7 @@ TEST_F(SceneAssembly, EachMainRoadButtonWorksThroughThePointer) {
     // Next: the win screen's collect, then the rank list's continue when it shows, loads the next
     // attempt.
     const int levelBefore = PlayerPrefs::GetInt("Level", 0);
+    Developer();
     PressKey(KeyCode::Home);  // the debug key that wins the level
     Seconds(2.2f);
     ASSERT_TRUE(hub()->gameWinUI->activeInHierarchy());

@@ -155,6 +155,7 @@ TEST_F(ScreensFlow, FoundMarksPopInRealTimeAndTheCheckWaitsForGameTime) {
 }
 
 TEST_F(ScreensFlow, OneIconPerHiddenBabyWithItsPictureAndTheCheatButton) {
+  Developer();  // the cheat button is a developer's
   Launch(0);
   auto* master = MasterLevel::Ins.get();
   ASSERT_FALSE(master->targetList.empty());

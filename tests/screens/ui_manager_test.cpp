@@ -117,12 +117,25 @@ TEST_F(HubTest, ASecondCountReplacesTheFirstWithoutItsCompletion) {
 }
 
 TEST_F(HubTest, CheatShowsPlainDigitsUntilTheNextUpdate) {
+  Application::SetDeveloperMode(true);
   hub->OnClickCheat();
+  Application::SetDeveloperMode(false);
   EXPECT_EQ(Coins(), 100000000);
   EXPECT_EQ(PlayerPrefs::GetInt("isCheat", 0), 1);
   EXPECT_EQ(label->text, "100000000");
   hub->UpdateCoin(0);
   EXPECT_EQ(label->text, "100M");
+}
+
+TEST_F(HubTest, WithoutTheDeveloperSwitchTheCheatChangesNothing) {
+  PlayerPrefs::SetInt("Coin", 5);
+  hub->UpdateCoin(0);
+  LogCapture log;
+  hub->OnClickCheat();  // reached by its registered name, say
+  EXPECT_EQ(Coins(), 5);
+  EXPECT_FALSE(PlayerPrefs::HasKey("isCheat"));
+  EXPECT_EQ(label->text, "5");
+  EXPECT_TRUE(log.Contains("developer switch is off", LogLevel::Warning));
 }
 
 TEST(CoinPool, MakesACopyForEveryIndexBelowTheCount) {

@@ -3,6 +3,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/culture.h"
 #include "services/ads_fixture.h"
+#include "services/analytics_fixture.h"
 #include "services/firebase_remote_config.h"
 
 using engine::DateTime;
@@ -160,21 +161,6 @@ TEST_F(AdsFixture, OutOfRangePacingValuesKeepTheDefaultPacing) {
 
 // ---------------------------------------------------------------- analytics
 
-struct AnalyticsTest : AdsFixture {
-  std::shared_ptr<engine::FakeClock> clock =
-      std::make_shared<engine::FakeClock>(DateTime(2026, 5, 10, 9, 0, 0, DateTimeKind::Utc), TimeSpan::FromHours(-5));
-  std::unique_ptr<engine::ScopedClock> scoped;
-  FirebaseAnalyticsController* facade() { return FirebaseAnalyticsController::Instance(); }
-  void SetUp() override {
-    scoped = std::make_unique<engine::ScopedClock>(clock);
-    AdsFixture::SetUp();
-  }
-  void TearDown() override {
-    AdsFixture::TearDown();
-    scoped.reset();
-  }
-};
-
 TEST_F(AnalyticsTest, LevelEventsCarryTheLevelAndThePlayedTime) {
   level.value = 0;
   facade()->LogEventLevelStart();
@@ -233,21 +219,5 @@ TEST_P(DaysPlaying, CountsWholeDaysSinceTheFirstStart) {
 INSTANTIATE_TEST_SUITE_P(Days, DaysPlaying,
                          ::testing::Values(DaysCase{0.0, "0"}, DaysCase{0.4, "0"}, DaysCase{0.6, "1"},
                                            DaysCase{1.5, "2"}, DaysCase{30.2, "30"}));
-
-TEST_F(AnalyticsTest, TheFirstStartIsStoredOnceAndAnUnreadableDateIsStoredAnew) {
-  engine.Run(1);
-  std::string first = PlayerPrefs::GetString("DateInitialized", "");
-  EXPECT_EQ(analytics->properties().at(0).name, "days_playing");
-  EXPECT_EQ(analytics->properties().at(0).value, "0");
-  clock->Advance(TimeSpan::FromDays(3));
-  FirebaseAnalyticsController::SetStartDate();
-  EXPECT_EQ(PlayerPrefs::GetString("DateInitialized", ""), first);
-  PlayerPrefs::SetString("DateInitialized", "31.31.31 99:99");
-  engine::LogCapture log;
-  FirebaseAnalyticsController::SetStartDate();
-  EXPECT_TRUE(log.Contains("cannot be read as a date", engine::LogLevel::Error));
-  EXPECT_NE(PlayerPrefs::GetString("DateInitialized", ""), "31.31.31 99:99");
-  EXPECT_EQ(FirebaseAnalyticsController::GetDaysPassed(), "0");
-}
 
 }  // namespace

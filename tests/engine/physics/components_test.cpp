@@ -15,8 +15,15 @@ class Listener : public Behaviour {
   std::vector<std::string>* log = nullptr;
   std::string id;
   bool deactivateOnEnter = false;
+  bool noteMet = false;  // also which of this side's colliders was met
   void Note(const char* what, Collider* other) {
-    if (log) log->push_back(id + ":" + what + ":" + other->gameObject()->name);
+    if (!log) return;
+    std::string met;
+    if (noteMet) {
+      Collider* own = PhysicsSystem::Get().ReceivingCollider();
+      met = std::string("@") + (own ? own->gameObject()->name : "none");
+    }
+    log->push_back(id + met + ":" + what + ":" + other->gameObject()->name);
   }
   void OnTriggerEnter(Collider* o) override {
     Note("enter", o);
@@ -126,6 +133,25 @@ TEST_F(PhysicsComponents, ChildColliderReportsToTheRigidBodyObjectToo) {
   Box("prop", {0, 0, 0}, false, false);
   Step(1);
   EXPECT_EQ(Count("root:enter:prop"), 1);
+}
+
+TEST_F(PhysicsComponents, TheRigidBodyObjectIsToldWhichOfItsCollidersWasMet) {
+  auto* root = Box("body", {0, 0, 0}, true, true);
+  auto* l = root->AddComponent<Listener>();
+  l->log = &log;
+  l->id = "boss";
+  l->noteMet = true;
+  auto* reach = GameObject::Create("reach", root->transform());
+  reach->transform()->SetLocalPosition({0, 0, 0.8f});
+  reach->AddComponent<BoxCollider>()->SetIsTrigger(true);
+  // Touches both the body and the reach in front of it; the other side hears the same pairs.
+  Box("sword", {0, 0, 0.6f}, true, false, "sword")->GetComponent<Listener>()->noteMet = true;
+  Step(1);
+  EXPECT_EQ(Count("boss@body:enter:sword"), 1);
+  EXPECT_EQ(Count("boss@reach:enter:sword"), 1);
+  EXPECT_EQ(Count("sword@sword:enter:body"), 1);
+  EXPECT_EQ(Count("sword@sword:enter:reach"), 1);
+  EXPECT_EQ(PhysicsSystem::Get().ReceivingCollider(), nullptr) << "only inside a callback";
 }
 
 TEST_F(PhysicsComponents, QueriesSeeMovedTransformsAndLayers) {
