@@ -61,10 +61,10 @@ bool ChooseCulture(const hideseek::Options& o) {
   if (o.culture) {
     auto c = engine::Culture::Find(*o.culture);
     if (!c) {
-      std::string known;
-      for (const std::string& n : engine::Culture::KnownNames()) known += " " + n;
-      std::fprintf(stderr, "hideseek: --culture: unknown culture '%s' (known: invariant%s)\n", o.culture->c_str(),
-                   known.c_str());
+      std::fprintf(stderr,
+                   "hideseek: --culture: no locale data for '%s' (give a locale such as de-DE or fr_FR.UTF-8, "
+                   "or invariant)\n",
+                   o.culture->c_str());
       return false;
     }
     engine::Culture::SetCurrent(*c);
@@ -74,7 +74,7 @@ bool ChooseCulture(const hideseek::Options& o) {
   if (auto c = engine::Culture::Find(locale)) {
     engine::Culture::SetCurrent(*c);
   } else {
-    engine::Debug::Warnf("The locale '{}' has no culture here; numbers and dates use the invariant culture", locale);
+    engine::Debug::Warnf("No locale data for '{}'; numbers and dates use the invariant culture", locale);
     engine::Culture::SetCurrent(engine::Culture::Invariant());
   }
   return true;

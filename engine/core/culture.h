@@ -62,10 +62,12 @@ class Culture {
   // threads run; the reference stays valid until the next SetCurrent.
   static const Culture& Current();
   static void SetCurrent(Culture culture);
-  // A culture by name: "de-DE", "de_DE.UTF-8", a bare language ("de"), or "C", "POSIX",
-  // "invariant" and "" for the invariant one. nullopt for a name the table does not know.
+  // A culture by locale name, from the platform's locale data: "de-DE", "de_DE.UTF-8", a bare
+  // language ("de" gives "de-DE"), a country the data does not know ("de-XX" gives "de-DE"), or
+  // "C", "POSIX", "invariant" and "" for the invariant one. nullopt for a language the data does
+  // not have.
   static std::optional<Culture> Find(std::string_view name);
-  // Every full name Find knows ("en-US", ...).
+  // Every language-and-country name the locale data has ("en-US", "zh-Hant-TW", ...).
   static std::vector<std::string> KnownNames();
   // The locale the process was started with for numbers: LC_ALL, else LC_NUMERIC, else LANG
   // (the first that is set and not empty); "" when none is.

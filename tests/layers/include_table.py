@@ -77,6 +77,7 @@ CONFINED = [
     (re.compile(r"^SDL2?/|^SDL[_.]"), ("engine/platform/",), "SDL stays inside engine/platform"),
     (re.compile(r"^sqlite3"), ("engine/prefs/",), "SQLite stays inside engine/prefs"),
     (re.compile(r"^curl/"), ("engine/net/",), "curl stays inside engine/net"),
+    (re.compile(r"^unicode/"), ("engine/core/culture_icu.cpp",), "ICU stays inside engine/core/culture_icu.cpp"),
     (re.compile(r"^(GL/|GLES\d*/|epoxy/|EGL/|KHR/)"), ("engine/render/gl/", "engine/platform/"),
      "GL stays inside engine/render/gl and the window of engine/platform"),
 ]
@@ -251,6 +252,9 @@ def self_test():
         ("gameplay/a.cpp", "engine/physics/physics_world_impl.h", True),
         ("app/hideseek/a.cpp", "gameplay/data/asset_check.h", False),
         ("gameplay/a.cpp", "<nlohmann/json.hpp>", False),
+        ("engine/core/culture_icu.cpp", "<unicode/locid.h>", False),
+        ("engine/core/culture.cpp", "<unicode/locid.h>", True),
+        ("screens/a.cpp", "<unicode/dcfmtsym.h>", True),
         # The include as the compiler finds it: beside the file first, then from the root, with
         # '..' taken out before the table is asked.
         ("gameplay/a.cpp", "../screens/ui_manager.h", True),
