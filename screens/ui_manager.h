@@ -69,6 +69,7 @@ class UIManager : public UIPort {
   engine::Ref<engine::GameObject> gdprPanel;
   engine::Ref<engine::GameObject> JoystickPanel;
   engine::Ref<BossFightPanel> bossFightPanel;  // the boss offer, opened by Init on every fifth level
+  engine::Ref<engine::GameObject> SkinCharctorClone;  // the shop's preview, the menu's object of that name
   engine::Ref<engine::Text> coinText;  // the coin counter's label
   engine::Ref<engine::RectTransform> CoinIcon;  // where the coin burst flies to
   engine::Ref<CoinPool> coinPool;
@@ -76,6 +77,12 @@ class UIManager : public UIPort {
   std::string text;            // the goal text of the start countdown
   int updateTime = 0;          // stat upgrades bought with coins in this scene
   int levelNext = 0;
+  engine::Ref<engine::Text> fillText;  // Init writes latestFillBarPercent + "%" into it
+  int latestFillBarPercent = 0;         // editor-set; nothing writes it
+  // The role label, its texts and picture that SelectRole sets.
+  engine::Ref<engine::Text> chooseRoleText;
+  std::vector<engine::Ref<engine::Text>> sRoleTexts;
+  engine::Ref<engine::Image> charChooseRoleImage;
   engine::Ref<engine::GameObject> temp;  // the effect OffOnUIFx restarts
   engine::RoutineHandle CountingRoutine;
   std::vector<engine::Ref<UpgardeStatusOfPlayer>> upgardeStatusOfPlayers;  // the upgrade buttons still open
@@ -117,6 +124,11 @@ class UIManager : public UIPort {
   void GameWinUIHandle(bool winBoss) override;
   // Shows the button of booster `index`.
   void TutBoost(int index);
+  // With `Check`: the role label takes text `index` of sRoleTexts in `alphabetRoleTextColor`, the
+  // role picture shows `characterSprite` and the menu's role choice closes. Without: time runs
+  // again and the boosters can be pressed. Either way the picture takes its native size and the
+  // click haptic plays. An index outside sRoleTexts leaves the label as it is.
+  void SelectRole(engine::Color alphabetRoleTextColor, const std::string& characterSprite, int index, bool Check);
   // Restarts the `temp` effect by switching it off and on.
   void OffOnUIFx();
   // With no enemy left, the player alive and the level not over: the level is won.
@@ -156,4 +168,7 @@ class UIManager : public UIPort {
 
  private:
   void StartCount(int amount, std::function<void()> completeCounter);
+  // The rate prompt once the consent popup, due when it was asked for, has been answered.
+  engine::Routine RateUsAfterConsent();
+  bool consentAsked_ = false;  // the consent step has shown its popup or started the ad SDK
 };
