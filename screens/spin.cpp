@@ -139,7 +139,9 @@ void Spin::PlayWheelSound() {
 }
 
 void Spin::AdsRotateNow() {
-  if (PlayerPrefs::GetInt("isCheat", 0) == 1) {
+  // The cheat's free turns are a developer's; a mark stored by an earlier run stays for the next
+  // developer's run but gives a player nothing.
+  if (Application::developerMode() && PlayerPrefs::GetInt("isCheat", 0) == 1) {
     StartCoroutine(RotateWheel());
     PlayWheelSound();
     return;

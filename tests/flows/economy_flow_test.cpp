@@ -61,6 +61,7 @@ struct EconomyFlow : ::testing::Test {
     sdks = std::make_unique<testing_support::HeadlessSdks>();
     ads = sdks->ads;
     HttpClient::SetOffline(true);
+    Application::SetDeveloperMode(false);
     Trace::SetListener(&Listen, this);
   }
   void TearDown() override {
@@ -69,6 +70,7 @@ struct EconomyFlow : ::testing::Test {
     sdks.reset();
     Trace::SetListener(nullptr, nullptr);
     HttpClient::SetOffline(false);
+    Application::SetDeveloperMode(false);
     PlayerPrefs::DeleteAll();
     Debug::SetConsoleEnabled(true);
   }
@@ -554,8 +556,29 @@ TEST_F(EconomyFlow, AVideoTurnAfterItsRewardAndAClosedVideoReleasesTheButtons) {
   EXPECT_TRUE(w->BackButton->interactable);
 }
 
+TEST_F(EconomyFlow, AStoredCheatMarkWithoutTheDeveloperSwitchTurnsTheWheelOnlyByAVideo) {
+  ads->outcome = sdk::AdOutcome::Close;  // closed before its reward: no turn
+  Launch({{"Level", 1}, {"isCheat", 1}});
+  Click(menu()->spinButton.get());
+  Spin* w = wheel();
+  Click(w->free.get());  // the free spin of the day, used
+  Seconds(6.0f);
+  ASSERT_FALSE(w->isRotate);
+  const int spins = Sounds("SpinWheels");
+  Click(w->ads.get());
+  AfterVideo();
+  Seconds(6.0f);
+  ASSERT_FALSE(ads->placements().empty());
+  EXPECT_EQ(ads->placements().back(), "Spin") << "a video was asked for";
+  EXPECT_FALSE(w->isRotate);
+  EXPECT_EQ(Sounds("SpinWheels"), spins);
+  EXPECT_EQ(PlayerPrefs::GetInt("latestRewardBarPercent"), 1) << "only the free turn counted";
+  EXPECT_EQ(PlayerPrefs::GetInt("isCheat"), 1) << "the mark is kept for a developer's run";
+}
+
 TEST_F(EconomyFlow, MilestonesAtThreeEightAndTwenty) {
-  // The cheat mark lets the video button turn the wheel without a video.
+  // The cheat mark lets the video button turn the wheel without a video, for a developer.
+  Application::SetDeveloperMode(true);
   Launch({{"Level", 1}, {"isCheat", 1}, {"latestRewardBarPercent", 2}});
   Click(menu()->spinButton.get());
   Spin* w = wheel();
@@ -608,6 +631,7 @@ TEST_F(EconomyFlow, MilestonesAtThreeEightAndTwenty) {
 }
 
 TEST_F(EconomyFlow, ClosingTheWheelMidTurnPaysThePrizeAndUnlocksIt) {
+  Application::SetDeveloperMode(true);  // the cheat's free turns
   Launch({{"Level", 1}, {"isCheat", 1}});
   Click(menu()->spinButton.get());
   Spin* w = wheel();
@@ -633,6 +657,7 @@ TEST_F(EconomyFlow, ClosingTheWheelMidTurnPaysThePrizeAndUnlocksIt) {
 // Quitting the game in the middle of a turn pays the prize too: the hub is hidden by then, so its
 // coins are stored at once instead of by the count-up.
 TEST_F(EconomyFlow, QuittingMidTurnStoresTheCoinPrize) {
+  Application::SetDeveloperMode(true);  // the cheat's free turns
   Launch({{"Level", 1}, {"isCheat", 1}});
   Click(menu()->spinButton.get());
   Spin* w = wheel();
@@ -649,6 +674,7 @@ TEST_F(EconomyFlow, QuittingMidTurnStoresTheCoinPrize) {
 
 TEST_F(EconomyFlow, AWeaponPrizeIsGivenOnceThenPaysItsCoins) {
   // The payment of the saber, a prize of the second weapon list, as the wheel asks for it.
+  Application::SetDeveloperMode(true);  // the cheat's free turns
   Launch({{"Level", 1}, {"isCheat", 1}});
   Click(menu()->spinButton.get());
   Spin* w = wheel();
