@@ -92,6 +92,33 @@ TEST(ConsentRun, OutsideTheBandNoPopupAndTheSdkIsToldYes) {
   EXPECT_EQ(Count(lines, "ad", "call", "init"), 1 + 0) << "the mobile-ads start comes after 1 s";
 }
 
+// A first start in the popup's band (UTC) with the popup left unanswered: the start is not held
+// back, the app-open ad is asked for and shown meanwhile, and every app-open request, like the
+// mediation start, says that nothing may be personalised.
+TEST(ConsentRun, UnansweredAppOpenRequestsAreNotPersonalised) {
+  std::string dir = FreshDir("unanswered", R"({"events":[]})");
+  int code = 0;
+  auto lines = RunGame("TZ=UTC0", "--headless --frames 200 --ads reward --trace - --data-dir " + dir, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(First(lines, "pref", "key", "gdprnew"), nullptr) << "never answered";
+  EXPECT_EQ(First(lines, "pref", "key", "gdpr"), nullptr) << "the popup was shown";
+  const json* init = First(lines, "ad", "kind", "mediation");
+  ASSERT_NE(init, nullptr);
+  EXPECT_EQ((*init)["consent"], false);
+  int loads = 0, shows = 0;
+  for (auto& l : lines) {
+    if (l.value("type", "") != "ad" || l.value("kind", "") != "app_open") continue;
+    if (l.value("call", "") == "load") {
+      ++loads;
+      ASSERT_TRUE(l.contains("consent")) << l.dump();
+      EXPECT_EQ(l["consent"], false) << l.dump();
+    }
+    shows += l.value("call", "") == "show";
+  }
+  EXPECT_GE(loads, 2) << "the cold-start load and the one after its dismissal";
+  EXPECT_EQ(shows, 1) << "the first loaded ad, before any answer";
+}
+
 // Every outcome of the win screen's doubling video leaves the game playable: the level's reward is
 // paid once (doubled only when the video was watched), the game clock runs at full speed again from
 // the frame after the close, and the road goes on to the rank list (the new level index is odd).
