@@ -6,7 +6,6 @@
 #include <optional>
 #include <ctime>
 #include <memory>
-#include <mutex>
 
 #include "app/hideseek/options.h"
 #include "app/hideseek/scenes.h"
@@ -17,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/log_console.h"
+#include "engine/core/log_file.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -24,36 +24,24 @@
 #include "engine/platform/window.h"
 #include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
+#include "sdk/analytics/analytics.h"
 #include "sdk/mediation/mediation.h"
 #include "sdk/mobileads/mobile_ads.h"
 #include "sdk/remoteconfig/remote_config.h"
 
 namespace {
 
-// Every log line also goes to hideseek.log in the data directory, written line by line so that
-// a crash keeps what led to it; the run before is kept beside it.
-FILE* g_logFile = nullptr;
-
-void OpenLogFile(const std::filesystem::path& dir) {
-  const std::filesystem::path path = dir / "hideseek.log";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, dir / "hideseek.previous.log", ec);
-  g_logFile = std::fopen(path.c_str(), "w");
-  if (!g_logFile) {
-    engine::Debug::Errorf("Cannot write the log file '{}'", path.string());
-    return;
-  }
-  std::setvbuf(g_logFile, nullptr, _IOLBF, 1 << 14);
-  static std::mutex m;
-  engine::Debug::AddSink([](engine::LogLevel level, const std::string& text) {
-    std::lock_guard<std::mutex> lock(m);
-    if (!g_logFile) return;
-    std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
-    std::fprintf(g_logFile, "%s [%s] %s\n", stamp, engine::LogLevelName(level), text.c_str());
-  });
+// Every log line also goes to hideseek.log in the data directory, written as it comes so that a
+// crash keeps what led to it (repeats counted, not written again); the runs before are kept beside it.
+std::unique_ptr<engine::LogFile> OpenLogFile(const std::filesystem::path& dir, const hideseek::Options& o) {
+  engine::LogFileOptions options;
+  if (o.fileCap > 0) options.limits.maxBytes = static_cast<std::uintmax_t>(o.fileCap);
+  auto log = std::make_unique<engine::LogFile>(dir / "hideseek.log", options);
+  std::string why;
+  const bool open = log->Open(&why);
+  if (open) log->Attach();
+  if (!why.empty()) engine::Debug::Errorf("The log file: {}", why);
+  return open ? std::move(log) : nullptr;
 }
 
 // The culture of number and date text: the one asked for, else the process's locale.
@@ -160,7 +148,13 @@ int main(int argc, char** argv) {
   // The store first: scenes read it from their first creation call on.
   std::filesystem::path dataDir =
       engine::ResolveDataDir(o.dataDir.empty() ? std::nullopt : std::optional<std::string>(o.dataDir));
-  OpenLogFile(dataDir);
+  // Closed last, at any return: a run of repeats still going on is counted then.
+  std::unique_ptr<engine::LogFile> logFile = OpenLogFile(dataDir, o);
+  if (o.fileCap > 0) {
+    engine::RotatingFileLimits limits = sdk::DesktopAnalytics::kFileLimits;
+    limits.maxBytes = static_cast<std::uintmax_t>(o.fileCap);
+    sdk::Analytics::SetBackend(std::make_shared<sdk::DesktopAnalytics>(limits));
+  }
   if (!ChooseCulture(o)) {
     engine::Trace::Close();
     return 2;
@@ -244,6 +238,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hideseek: lines of the trace '%s' could not be written\n", o.trace.c_str());
     if (code == 0) code = 4;
   }
-  if (g_logFile) std::fflush(g_logFile);
   return code;
 }

@@ -21,3 +21,11 @@ const bool kEnvironmentSet = [] {
   return true;
 }();
 }  // namespace
+
+// The blocks that the GL stack and the dynamic linker keep for good (see
+// tests/engine/platform/gl_driver_pin.h), for every program that opens a window. Our own leaks
+// still fail the run.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libEGL_mesa.so\nleak:swrast_dri.so\nleak:libglapi.so\nleak:libLLVM\n"
+         "leak:add_to_global_resize\nleak:_dl_map_object_deps\nleak:_dl_new_object\nleak:_dl_allocate_tls\n";
+}

@@ -1,7 +1,10 @@
 // Trigger and collision rules of the physics components, as the game relies on them.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_system.h"
@@ -199,13 +202,35 @@ TEST_F(PhysicsComponents, InstantiatedCollidersGetTheirOwnBodies) {
 }
 
 TEST_F(PhysicsComponents, BadSizeIsALoggedErrorNotACrash) {
-  auto* g = GameObject::Create("bad");
-  auto* c = g->AddComponent<BoxCollider>();
-  c->SetSize({std::nanf(""), 1, 1});
+  Debug::SetConsoleEnabled(false);
   RaycastHit hit;
-  Physics::Raycast(Vector3(0, 0, -5), Vector3::forward(), hit, 100);
-  Step(1);
-  SUCCEED();
+  {
+    // On a live box: the error names the size and the box keeps the shape it had.
+    LogCapture captured;
+    auto* g = GameObject::Create("bad");
+    auto* c = g->AddComponent<BoxCollider>();
+    c->SetSize({std::nanf(""), 1, 1});
+    Step(1);
+    EXPECT_TRUE(captured.Contains("box shape has a non-finite value", LogLevel::Error));
+    EXPECT_TRUE(captured.Contains("shape kept", LogLevel::Error));
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, -5), Vector3::forward(), hit, 100));
+    EXPECT_EQ(hit.collider, c);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << "the unit box it was";
+    Object::DestroyImmediate(g);
+  }
+  {
+    // Made with the bad size: no body at all, so nothing to hit.
+    LogCapture captured;
+    auto* g = GameObject::Create("bad from the start");
+    g->SetActive(false);
+    auto* c = g->AddComponent<BoxCollider>();
+    c->SetSize({1, std::numeric_limits<float>::infinity(), 1});
+    g->SetActive(true);
+    Step(1);
+    EXPECT_TRUE(captured.Contains("Collider on 'bad from the start' could not be created", LogLevel::Error));
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, -5), Vector3::forward(), hit, 100));
+  }
+  Debug::SetConsoleEnabled(true);
 }
 
 TEST_F(PhysicsComponents, SeveralCollidersOnOneSimulatedBodyMoveTogether) {
