@@ -20,6 +20,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_effects.h"
+#include "gameplay/data/game_files.h"
 #include "gameplay/audio/sfx_script.h"
 #include "gameplay/boss/level_boss.h"
 #include "gameplay/game_controller1.h"
@@ -217,7 +218,7 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   hud->TimeLeftText = Outlined(Label("TimeLeftText", clock, {0.5f, 0}, {200, 70}, {0, -50}, 48, "", Color::white()));
   // The clock shakes in the last seconds (the level timer sets "Shake").
   auto* shake = clock->gameObject()->AddComponent<Animator>();
-  shake->SetRuntimeAnimatorController(AnimatorController::Load("Watch"));
+  shake->SetRuntimeAnimatorController(LoadGameAnimator(GameAnimator::Watch));
   hud->watchShakeAnimator = shake;
   // Over a hideable object in reach; it follows the object on screen and does nothing when pressed.
   Button* hide = MakeButton("HideButton", hudRect, {0, 0}, {180, 90}, {}, kBlue, "HIDE", 40, "", false);

@@ -195,17 +195,21 @@ int main(int argc, char** argv) {
     sdk::RemoteConfig& remote = sdk::RemoteConfig::DefaultInstance();
     remote.LoadKeptSet();
     std::string remoteFile = o.remote.empty() ? (dataDir / "remote_config.json").string() : o.remote;
+    // Read once: a pipe given as --remote has nothing left for a second read.
+    std::optional<sdk::FetchOutcome> given;
     if (!o.remote.empty()) {
-      sdk::FetchOutcome check = sdk::DesktopRemoteConfig::ReadFile(o.remote);
-      if (!std::filesystem::exists(o.remote) || check.task != sdk::TaskStatus::RanToCompletion) {
-        std::fprintf(stderr, "hideseek: --remote: '%s' is not a readable JSON object\n", o.remote.c_str());
+      std::string why = "cannot open the file";
+      given = sdk::DesktopRemoteConfig::ReadFile(o.remote, &why);
+      if (!std::filesystem::exists(o.remote) || given->task != sdk::TaskStatus::RanToCompletion) {
+        std::fprintf(stderr, "hideseek: --remote: '%s' is not a readable JSON object: %s\n", o.remote.c_str(),
+                     why.c_str());
         engine::Trace::Close();
         return 2;
       }
     }
     if (o.headless) {
       auto scripted = remote.UseScripted();
-      scripted->outcome = sdk::DesktopRemoteConfig::ReadFile(remoteFile);
+      scripted->outcome = given ? *given : sdk::DesktopRemoteConfig::ReadFile(remoteFile);
       // A replay must write the same trace twice: the fetch reports the Unix epoch as its time.
       scripted->outcome.fetchTime = engine::DateTime(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc);
       scripted->delivery = sdk::Delivery::Queued;
