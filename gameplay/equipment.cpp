@@ -87,6 +87,8 @@ void GameController1::ChangeWeapon(int type, int WeaponIndex, bool OnceTime) {
 void GameController1::FristSetItems() {
   if (PlayerPrefs::GetInt("isNull", 0) == 1) return;
   engine::AppLog::Log("Reset");
+  // "isNull" marks the gift as given: it is stored with the gift or not at all.
+  PlayerPrefs::Transaction gift("first items");
   PlayerPrefs::SetInt(Helper::ItemKey(TypeBtnName(TypeBtn::item), 0), 1);
   PlayerPrefs::SetInt(Helper::ItemKey(TypeBtnName(TypeBtn::skin), 0), 1);
   PlayerPrefs::SetInt("isNull", 1);

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
@@ -80,7 +81,7 @@ bool GameWinPanel::TakePayment() {
 void GameWinPanel::collectCoin() {
   if (VideoPlaying() || !TakePayment()) return;
   InterstitialRule(GameController1::Ins.get());
-  if (UIManager::Ins) UIManager::Ins->CountEarnedCoinReward(currentReward);
+  PayReward(currentReward, "win collect");
   if (currentReward == 0) {
     showRank();
     return;
@@ -102,7 +103,7 @@ void GameWinPanel::OnClickCollectionX2Coin() {
           return;
         }
         if (!self->TakePayment()) return;
-        if (UIManager::Ins) UIManager::Ins->CountEarnedCoinReward(self->currentReward * 2);
+        self->PayReward(SaturatedProduct(self->currentReward, 2), "win collect x2");
         self->SetUp(PositionOf(self->X3Btn), 0, [self] { if (self) self->DoneNormalCollectAction(); });
       },
       "AdsX2Coin");
@@ -121,11 +122,19 @@ void GameWinPanel::OnClickXCoin() {
             return;
           }
           if (!self->TakePayment()) return;
-          if (UIManager::Ins) UIManager::Ins->CountEarnedCoinReward(self->reward);
+          self->PayReward(self->reward, "win collect arrow");
           self->SetUp(PositionOf(self->X3Btn), 0, [self] { if (self) self->DoneXCollectAction(); });
         },
         "AdsXCoin");
   PlayerPrefs::SetInt("finishTut", 1);
+}
+
+void GameWinPanel::PayReward(int amount, const char* what) {
+  UIManager* hub = UIManager::Ins.get();
+  if (!hub) return;
+  PlayerPrefs::Transaction pay(what);
+  hub->CountEarnedCoinReward(amount);
+  if (!pay.Commit()) hub->ShowStored();
 }
 
 void GameWinPanel::SetUp(Vector3 StartPos, int /*Number*/, std::function<void()> action) {
@@ -187,9 +196,9 @@ void ArrowScript::OnRectTriggerEnter(UIRectTrigger* other) {
   if (!panel || !other) return;
   const std::string& tag = other->gameObject()->tag;
   bool matched = false;
-  if (tag == "x2") { panel->reward = panel->currentReward * 2; matched = true; }
-  if (tag == "x4") { panel->reward = panel->currentReward * 4; matched = true; }
-  if (tag == "x6") { panel->reward = panel->currentReward * 6; matched = true; }
+  if (tag == "x2") { panel->reward = SaturatedProduct(panel->currentReward, 2); matched = true; }
+  if (tag == "x4") { panel->reward = SaturatedProduct(panel->currentReward, 4); matched = true; }
+  if (tag == "x6") { panel->reward = SaturatedProduct(panel->currentReward, 6); matched = true; }
   if (matched && panel->xCoinText) panel->xCoinText->text = "+" + std::to_string(panel->reward);
 }
 

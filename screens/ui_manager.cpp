@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/physics/colliders.h"
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
@@ -42,10 +43,7 @@ using namespace engine;
 
 namespace {
 // Coin totals are stored as ints; a sum past their range stops at its end.
-int ClampedSum(int a, int b) {
-  const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
-  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+int ClampedSum(int a, int b) { return SaturatedSum(a, b); }
 }  // namespace
 
 void CoinPool::Awake() {
@@ -77,6 +75,7 @@ void UIManager::Init() {
   if (fillText) fillText->text = std::to_string(latestFillBarPercent) + "%";
   if (statsPanel) statsPanel->gameObject()->SetActive(PlayerPrefs::GetInt("Level", 0) != 0);
   if (skinPanelManager) skinPanelManager->SkinPanelInit();
+  LoadBigReward();
   // The developer cheat sits over the stick: without the developer switch it is not there at all.
   if (CheatBtn) {
     CheatBtn->gameObject()->SetActive(Application::developerMode());
@@ -99,6 +98,7 @@ void UIManager::OnClickCheat() {
     engine::AppLog::LogWarning("UIManager.OnClickCheat: the developer switch is off; nothing changed");
     return;
   }
+  PlayerPrefs::Transaction cheat("cheat");
   PlayerPrefs::SetInt("Coin", 100000000);
   PlayerPrefs::SetInt("isCheat", 1);
   if (coinText) coinText->text = std::to_string(PlayerPrefs::GetInt("Coin", 0));

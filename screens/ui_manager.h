@@ -157,8 +157,19 @@ class UIManager : public UIPort {
 
   // Pays prize `indexGiftRandom` (1..7) of `data`; another number pays the last prize again.
   void RewardPlayerSpin(int indexGiftRandom, SpinData& data);
-  // The big-reward panel: its claim stores the skin number and closes the panel.
+  // A prize payment the store refused: the weapon panel closes and the views show the store again.
+  void SpinPrizeRefused();
+  // The big-reward panel offers the skin whose id is `SpinSkinsIndex` (the number drawn and stored
+  // under "SpinSkinsIndex") and pictures it. Its claim gives that skin for good and puts it on, then
+  // draws the next offer; all of it is one store transaction.
   void ClaimSkinAfterSpin();
+  // The skin a big-reward number names (its catalogue id), or null.
+  Item* BigRewardSkin(int number) const;
+  // The offer as stored (the scene's default when none is), pictured on the panel.
+  void LoadBigReward();
+  // After a payment the store refused: the coin label, the shop and the wheel show what is stored
+  // (a running count-up stops), and what the player holds and wears is rebuilt from it.
+  void ShowStored();
   // As bound in the original, these destroy the player; nothing in the scene is bound to them.
   void getSkinAfterSpin();
   void getSkinAfterSpin2();
@@ -168,6 +179,7 @@ class UIManager : public UIPort {
 
  private:
   void StartCount(int amount, std::function<void()> completeCounter);
+  void PaySpinPrize(int indexGiftRandom, SpinData& data);
   // The rate prompt once the consent popup, due when it was asked for, has been answered.
   engine::Routine RateUsAfterConsent();
   bool consentAsked_ = false;  // the consent step has shown its popup or started the ad SDK

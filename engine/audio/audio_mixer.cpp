@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/core/trace.h"
 
 namespace engine {
 
@@ -110,11 +109,6 @@ void NullMixer::StartVoice(const VoiceStart& v) {
   if (plays_.size() >= 2 * kKeptPlays)
     plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(plays_.size() - kKeptPlays));
   plays_.push_back(p);
-  Trace::Emit("audio", {{"clip", p.clip},
-                        {"source", p.source},
-                        {"volume", std::round(p.volume * 10000.0f) / 10000.0f},
-                        {"oneShot", p.oneShot},
-                        {"muted", p.muted}});
 }
 
 void NullMixer::Mix(float* out, int frames, int /*sampleRate*/) {

@@ -5,8 +5,8 @@ namespace engine::prefs_internal {
 
 // Counts one store step; ends the process here when a fault asks for it.
 void BeginStep();
-// The SQLite file layer to open the database with: null for SQLite's own, the fault layer while a
-// file fault is asked for.
+// The SQLite file layer to open the database with: the fault layer (null, SQLite's own, only when
+// it could not be registered).
 const char* FileLayerName();
 // Takes the faults named in the environment (HS_PREFS_*).
 void ReadFaultEnvironment();

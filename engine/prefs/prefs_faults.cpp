@@ -1,6 +1,7 @@
 // The store's deliberate faults: the step counter that ends the process, and a thin SQLite file
 // layer over the system's own that fails writes (a full disk) or reads the owner permission bits as
-// an unprivileged owner would (root included).
+// an unprivileged owner would (root included). The store always opens through the layer, so a fault
+// asked for takes effect at once; without one every call goes straight through.
 #include "engine/prefs/prefs_faults.h"
 
 #include <sqlite3.h>
@@ -199,11 +200,7 @@ void BeginStep() {
   if (f.fullFrom > 0 && f.steps >= f.fullFrom) f.diskFull = true;
 }
 
-const char* FileLayerName() {
-  const Faults& f = F();
-  if (f.fullFrom <= 0 && !f.ownerPermissions) return nullptr;
-  return Layer() ? kLayerName : nullptr;
-}
+const char* FileLayerName() { return Layer() ? kLayerName : nullptr; }
 
 void ReadFaultEnvironment() {
   if (long n = StepFromEnvironment("HS_PREFS_EXIT_AT_STEP")) PrefsFaults::ExitAtStep(n);

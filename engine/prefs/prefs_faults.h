@@ -19,11 +19,10 @@ class PrefsFaults {
   // the database had committed is all that is left, as after a kill. 0: never.
   static void ExitAtStep(long n);
   // From step n on, every write to the database's files fails as on a full disk (reads still work).
-  // 0: never. Takes effect for databases opened after the call.
+  // 0: never.
   static void DiskFullFromStep(long n);
   // The database's files are opened as their owner would open them without privileges: a missing
   // owner write bit (on the file, or on the folder for a new file) refuses writing, also to root.
-  // Takes effect for databases opened after the call.
   static void OwnerPermissionsOnly(bool on);
   // Clears every fault.
   static void Reset();

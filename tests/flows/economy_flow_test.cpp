@@ -622,12 +622,59 @@ TEST_F(EconomyFlow, MilestonesAtThreeEightAndTwenty) {
   Button* claim = nullptr;
   for (auto* b : w->RewardPanelSpin->GetComponentsInChildren<Button>())
     if (b->gameObject()->name == "ClaimSkinAfterSpin") claim = b;
+  const int offered = hub()->SpinSkinsIndex;
   Click(claim);
   EXPECT_FALSE(w->RewardPanelSpin->activeSelf());
-  EXPECT_EQ(PlayerPrefs::GetInt("weaponIndex", -1), hub()->SpinSkinsIndex);
+  EXPECT_EQ(PlayerPrefs::GetInt("weaponIndex", -1), offered);
   EXPECT_TRUE(gc()->player) << "claiming the big reward keeps the player";
   turn();
   EXPECT_EQ(PlayerPrefs::GetInt("latestRewardBarPercent"), 1);
+}
+
+// The 20th spin's panel pictures the skin its number names; claiming it gives that skin for good
+// (owned, worn, its shop card owned) and the panel then offers and pictures another one.
+TEST_F(EconomyFlow, TheBigRewardGivesTheSkinItPicturesForGood) {
+  Application::SetDeveloperMode(true);  // the cheat's free turn
+  Launch({{"Level", 1}, {"isCheat", 1}, {"latestRewardBarPercent", 19}, {"SpinSkinsIndex", 10}});
+  Item* crown = hub()->BigRewardSkin(10);
+  ASSERT_NE(crown, nullptr);
+  ASSERT_EQ(crown->itemImage, "hat_crown");
+  ASSERT_EQ(PlayerPrefs::GetInt("skin10"), 0);
+  Click(menu()->spinButton.get());
+  Spin* w = wheel();
+  Click(w->ads.get());
+  Seconds(6.0f);
+  ASSERT_TRUE(w->RewardPanelSpin->activeSelf());
+  EXPECT_EQ(hub()->otherBigRewardSkinsImageIndex->sprite, "hat_crown") << "the panel pictures its offer";
+  Button* claim = nullptr;
+  for (auto* b : w->RewardPanelSpin->GetComponentsInChildren<Button>())
+    if (b->gameObject()->name == "ClaimSkinAfterSpin") claim = b;
+  ASSERT_NE(claim, nullptr);
+  Click(claim);
+  EXPECT_FALSE(w->RewardPanelSpin->activeSelf());
+  EXPECT_EQ(PlayerPrefs::GetInt("skin10"), 1) << "owned";
+  EXPECT_EQ(PlayerPrefs::GetInt("Skin1", -1), 10) << "worn";
+  EXPECT_EQ(PlayerPrefs::GetInt("weaponIndex", -1), 10);
+  EXPECT_TRUE(gc()->charactor->Hats[2]->activeSelf()) << "the crown, hat id 10, on the player";
+  CharacterInfo* card = Card(shop()->HatPanel.get(), 10);
+  EXPECT_FALSE(card->buyBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(card->watchAdsBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(card->equipBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(Equipped(card));
+  const int next = hub()->SpinSkinsIndex;
+  EXPECT_NE(next, 10) << "the next big reward offers another skin";
+  EXPECT_EQ(PlayerPrefs::GetInt("SpinSkinsIndex"), next);
+  Item* nextSkin = hub()->BigRewardSkin(next);
+  ASSERT_NE(nextSkin, nullptr);
+  EXPECT_EQ(hub()->otherBigRewardSkinsImageIndex->sprite, nextSkin->itemImage);
+  // For good: the next attempt builds the card owned, worn, and the panel with the stored offer.
+  Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("skin10"), 1);
+  card = Card(shop()->HatPanel.get(), 10);
+  EXPECT_FALSE(card->buyBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(Equipped(card));
+  EXPECT_EQ(hub()->SpinSkinsIndex, next);
+  EXPECT_EQ(hub()->otherBigRewardSkinsImageIndex->sprite, nextSkin->itemImage);
 }
 
 TEST_F(EconomyFlow, ClosingTheWheelMidTurnPaysThePrizeAndUnlocksIt) {

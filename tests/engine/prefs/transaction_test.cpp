@@ -1,7 +1,6 @@
 // Writes committed as one, and writes the database refuses: in every case memory, the file and the
 // trace tell the same story.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <map>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "engine/core/trace.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs_faults.h"
+#include "support/store_file.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -23,21 +23,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing_support::TempDir;
 
-// What the file holds, read by a connection of its own (as another process would see it).
-std::map<std::string, std::string> FileRows(const fs::path& db) {
-  std::map<std::string, std::string> rows;
-  sqlite3* h = nullptr;
-  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(h, "SELECT key, value FROM prefs", -1, &s, nullptr) == SQLITE_OK)
-      while (sqlite3_step(s) == SQLITE_ROW)
-        rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
-            reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(h);
-  return rows;
-}
+std::map<std::string, std::string> FileRows(const fs::path& db) { return testing_support::StoredRows(db); }
 
 struct TraceLines {
   std::vector<json> lines;
