@@ -2,7 +2,6 @@
 // length and pitch, fade in and out, and the music loop joins without a click.
 // HS_DUMP_ART=DIR writes the test icons there as PNG files to look at.
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,29 +12,15 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/render/font.h"
+#include "support/sprite_pixels.h"
 
 using namespace engine;
 using namespace engine::art;
+using testing_support::At;
+using testing_support::Dump;
+using testing_support::Px;
 
 namespace {
-
-struct Px { int r, g, b, a; };
-Px At(const Sprite& s, int x, int y) {
-  const uint8_t* p = &s.pixels[(static_cast<size_t>(y) * s.width + x) * 4];
-  return {p[0], p[1], p[2], p[3]};
-}
-
-void Dump(const Sprite& s) {
-  const char* dir = std::getenv("HS_DUMP_ART");
-  if (!dir) return;
-  // Sprite rows run up, PNG rows down.
-  std::vector<uint8_t> flipped(s.pixels.size());
-  const size_t row = static_cast<size_t>(s.width) * 4;
-  for (int y = 0; y < s.height; ++y)
-    std::copy_n(&s.pixels[static_cast<size_t>(y) * row], row, &flipped[static_cast<size_t>(s.height - 1 - y) * row]);
-  stbi_write_png((std::string(dir) + "/" + s.name + ".png").c_str(), s.width, s.height, 4, flipped.data(),
-                 static_cast<int>(row));
-}
 
 bool HasFont() { return std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"); }
 
