@@ -2,11 +2,13 @@
 // frame, which fills the pools and builds the map, the babies, the parents and the side props), one
 // frame of the lobby that follows, one frame of play (the player running, both parents chasing it,
 // every prop on the map) split by area of the frame loop, one frame of the win screen while its
-// coins burst and of the item shop while its cards pop in, how many simulated seconds of play a wall-clock second runs headless, and for the
-// game executable the time from its start to the menu's first frame and the peak memory of a
-// whole level played from a script; and the level sweep: how many levels our own player wins.
+// coins burst and of the item shop while its cards pop in, how many simulated seconds of play a wall-clock second runs headless, the
+// memory that thousands of level loads leave behind, and for the game executable the time from
+// its start to the menu's first frame and the peak memory of a whole level played from a script;
+// and the level sweep: how many levels our own player wins.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -241,6 +244,61 @@ static void BM_SimSpeed(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SimSpeed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+// Bytes the allocator has handed out and not had back: what stays reachable, without the noise of
+// pages the allocator keeps for reuse.
+double LiveHeapKb() {
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / 1024.0;
+}
+
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// One level attempt as the game has it: "GameScene" loaded again and played past its delayed
+// start-up steps (the hub's 0.2 s, the mediation's 0.5 s and the ad facade's 1 s).
+void Reload(Engine& e) {
+  e.LoadSceneNow("GameScene");
+  e.Run(75, kDt);
+}
+}  // namespace
+
+// What each load of "GameScene" leaves behind: the live heap after 100 attempts and after 4,000
+// (kb_per_reload between the two, growth_pct of the heap at the 100th), with the resident set
+// beside. To see what stays: heaptrack two runs of different lengths (a smaller Arg) that stop
+// right after the loop, then `heaptrack_print -f longer.zst -d shorter.zst`.
+static void BM_ReloadMemory(benchmark::State& state) {
+  Prepare();
+  Engine e;
+  RegisterGameScene();
+  const int early = 100;
+  const int late = static_cast<int>(state.range(0));
+  double live100 = 0, live = 0, rss100 = 0, rss = 0;
+  for (auto _ : state) {
+    int n = 0;
+    for (; n < early; ++n) Reload(e);
+    live100 = LiveHeapKb();
+    rss100 = ResidentMb();
+    for (; n < late; ++n) Reload(e);
+    live = LiveHeapKb();
+    rss = ResidentMb();
+  }
+  state.counters["kb_per_reload"] = (live - live100) / static_cast<double>(late - early);
+  state.counters["growth_pct"] = 100.0 * (live - live100) / live100;
+  state.counters["live_mb_100"] = live100 / 1024.0;
+  state.counters["live_mb_last"] = live / 1024.0;
+  state.counters["rss_mb_100"] = rss100;
+  state.counters["rss_mb_last"] = rss;
+  state.counters["rss_growth_pct"] = 100.0 * (rss - rss100) / rss100;
+}
+BENCHMARK(BM_ReloadMemory)->Arg(4000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 namespace {
 struct ChildRun {

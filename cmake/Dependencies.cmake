@@ -13,6 +13,8 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
+# Locale data (CLDR) for number and date text.
+find_package(ICU REQUIRED COMPONENTS uc i18n)
 if(HS_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -30,3 +32,8 @@ foreach(lib Recast Detour DetourCrowd)
     IMPORTED_LOCATION "${${lib}_LIBRARY}"
     INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
 endforeach()
+
+# The platform libraries that the engine wraps: linked privately by the engine, so that their headers
+# are seen only inside it (tests and benchmarks, which may reach anything, link them themselves).
+set(HS_WRAPPED_LIBS PkgConfig::BULLET recast::DetourCrowd recast::Detour recast::Recast SQLite::SQLite3
+    CURL::libcurl SDL2::SDL2 PkgConfig::EPOXY OpenGL::OpenGL OpenGL::EGL PkgConfig::STB ICU::i18n ICU::uc)

@@ -10,6 +10,25 @@ function(hs_glob_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# hs_include_root(<target> <PUBLIC|PRIVATE> <folder>...) : the target's include path is a folder of
+# its own in the build tree holding a link to each given top-level folder and nothing else, so that a
+# library cannot include a layer above it: `#include "screens/ui_manager.h"` does not compile in
+# gameplay/. Lower layers arrive through the libraries it links. (An include that walks out through
+# '..' reaches the real tree; the include table, checked before anything compiles, refuses those.)
+function(hs_include_root target scope)
+  set(root ${PROJECT_BINARY_DIR}/include_roots/${target})
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder ${ARGN})
+    if(NOT EXISTS ${root}/${folder})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+  if(TARGET include_table_check)
+    add_dependencies(${target} include_table_check)
+  endif()
+endfunction()
+
 # The game's libraries, linked whole wherever they are linked (a library linked whole in one place
 # and plainly in another cannot be linked at all).
 set_property(GLOBAL PROPERTY HS_GAME_LIBS "")
@@ -40,7 +59,7 @@ function(hs_game_library name)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_compile_options(${name} PRIVATE ${HS_WARNINGS})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    hs_include_root(${name} PUBLIC ${name})
     hs_link_game(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
@@ -59,7 +78,7 @@ function(hs_test_dir name dir)
   target_compile_options(${name} PRIVATE ${HS_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   hs_link_game(${name} PRIVATE ${ARGN})
-  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${HS_WRAPPED_LIBS})
   target_compile_definitions(${name} PRIVATE
     HS_SOURCE_DIR="${PROJECT_SOURCE_DIR}" HS_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # One label: the library (test_gameplay: "gameplay") or the engine's module (test_engine_core:
@@ -76,7 +95,7 @@ function(hs_bench name)
   target_compile_options(${name} PRIVATE ${HS_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   hs_link_game(${name} PRIVATE ${ARGN})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${HS_WRAPPED_LIBS})
   target_compile_definitions(${name} PRIVATE HS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()

@@ -10,6 +10,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/timeline/playable_director.h"
 #include "engine/timeline/timeline_asset.h"
+#include "gameplay/data/game_files.h"
 #include "gameplay/cut_scenes.h"
 #include "gameplay/data/scene_data.h"
 #include "gameplay/game_controller1.h"
@@ -36,7 +37,7 @@ Animator* BuildCloud(Transform* parent) {
     BuildShape(s, puffs->transform());
   }
   auto* animator = cloud->AddComponent<Animator>();
-  animator->SetRuntimeAnimatorController(AnimatorController::Load("Cloud"));
+  animator->SetRuntimeAnimatorController(LoadGameAnimator(GameAnimator::Cloud));
   cloud->AddComponent<Cloud>();
   cloud->SetActive(false);
   return animator;
@@ -73,7 +74,7 @@ void BuildCutScenes(GameController1* gc, Vector3 playerStart, Transform* mainCam
 
   GameObject* intro = GameObject::Create("TimeLine");
   auto* introDirector = intro->AddComponent<PlayableDirector>();
-  introDirector->playableAsset = TimelineAsset::Load("Intro");
+  introDirector->playableAsset = LoadGameTimeline(GameTimeline::Intro);
   auto* events = intro->AddComponent<TimeLineEvent>();
   events->CloudAnimator = BuildCloud(mainCamera);
   intro->SetActive(false);
@@ -81,7 +82,7 @@ void BuildCutScenes(GameController1* gc, Vector3 playerStart, Transform* mainCam
 
   GameObject* booster = GameObject::Create("CutSceneBooster");
   auto* boosterDirector = booster->AddComponent<PlayableDirector>();
-  boosterDirector->playableAsset = TimelineAsset::Load("BoosterCutScene");
+  boosterDirector->playableAsset = LoadGameTimeline(GameTimeline::BoosterCutScene);
   boosterDirector->timeUpdateMode = DirectorUpdateMode::UnscaledGameTime;
   booster->AddComponent<Booster3CutScene>();
   booster->SetActive(false);

@@ -81,6 +81,8 @@ void GameController1::Start() {
 }
 
 void GameController1::Update() {
+  // Developer keys: a player's keyboard (a desktop, a phone's attached one) must not reach them.
+  if (!Application::developerMode()) return;
   if (Input::GetKeyDown(KeyCode::Delete)) PlayerPrefs::DeleteAll();
   if (Input::GetKeyDown(KeyCode::Home)) GameWin(false);
   if (Input::GetKeyDown(KeyCode::Insert) && uiManger) uiManger->UpdateCoin(10000);
@@ -105,9 +107,11 @@ void GameController1::DoneSelectRole() {
 }
 
 void GameController1::GameWin(bool winBoss) {
-  if (uiManger && uiManger->gameOverUI) Object::Destroy(uiManger->gameOverUI.get());
   if (charactor && charactor->hitSight) charactor->hitSight->SetActive(false);
   if (GameStage != ::GameStage::InGame) return;
+  // Only a win that happens takes the game-over screen away: a call in the lobby or over a loss
+  // would leave that loss, or the next one, with no screen and no way on.
+  if (uiManger && uiManger->gameOverUI) Object::Destroy(uiManger->gameOverUI.get());
   // A bonus level pays the coins picked up; the entry is the shared one, so it keeps that value.
   if (levelType == LevelType::BonusLevel && masterLevel && masterLevel->currentLevelData)
     masterLevel->currentLevelData->reward = CoinTaken;

@@ -86,7 +86,7 @@ class GameController1 : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void Update() override;  // the debug keys
+  void Update() override;  // the debug keys, with the developer switch only
 
   void LoadNormal();
   void DoneSelectRole();

@@ -16,6 +16,7 @@
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/object_pooling.h"
 #include "gameplay/parents/parent_controller.h"
 #include "gameplay/ui_port.h"
 
@@ -93,12 +94,17 @@ void MasterLevel::LoadLevel() {
   lm->spawner();
 }
 
-// The map with its props, the parents and the HUD's icons go; the prop templates come back.
-// Objects leave play at once (switched off) and are freed at the end of the frame.
+// The map with its props, the parents and the HUD's icons go; the prop templates come back, and
+// so do the pooled copies the props hold (the next level's props draw them again). Objects leave
+// play at once (switched off) and are freed at the end of the frame.
 void MasterLevel::TakeDownLevel() {
   GameController1* gc = GameController1::Ins.get();
-  auto drop = [](GameObject* g) {
+  auto drop = [gc](GameObject* g) {
     if (!g) return;
+    if (gc)
+      for (ObjectPooling* pool : {gc->destroyTree.get(), gc->coinGroup.get(), gc->babyPool.get(),
+                                  gc->VfxLightBolt.get(), gc->VfxSmoke.get()})
+        if (pool) pool->TakeBackFrom(g->transform());
     g->SetActive(false);
     Object::Destroy(g);
   };

@@ -65,6 +65,17 @@ void ObjectPooling::DestroyInactiveObjects() {
   }
 }
 
+void ObjectPooling::TakeBackFrom(Transform* root) {
+  if (!root) return;
+  GameObject* holderObject = GameController1::Ins ? GameController1::Ins->poolHolder.get() : nullptr;
+  Transform* holder = holderObject ? holderObject->transform() : nullptr;
+  for (const Ref<GameObject>& copy : list) {
+    if (!copy || !copy->transform()->IsChildOf(root)) continue;
+    copy->SetActive(false);
+    copy->transform()->SetParent(holder, true);
+  }
+}
+
 void AutoDisableParticle::OnEnable() { StartCoroutine(DisableLater()); }
 
 Routine AutoDisableParticle::DisableLater() {

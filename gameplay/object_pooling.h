@@ -21,6 +21,8 @@ class ObjectPooling : public engine::Behaviour {
   void CreateObjects(int amount);
   void Create();
   void DestroyInactiveObjects();
+  // Copies held under `root` (which is about to be freed) come back free under the pool holder.
+  void TakeBackFrom(engine::Transform* root);
 
   const std::vector<engine::Ref<engine::GameObject>>& copies() const { return list; }
   int cursor() const { return index; }

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/colliders.h"
+#include "gameplay/data/game_files.h"
 #include "gameplay/animation_event.h"
 #include "gameplay/character.h"
 #include "gameplay/hide_spots.h"
@@ -132,7 +133,7 @@ Character* BuildPlayer(const PlayerModelData& data) {
   animator->avatar.head = "Head";
   animator->avatar.rightHand = "HandR";
   animator->avatar.leftHand = "HandL";
-  animator->SetRuntimeAnimatorController(AnimatorController::Load("Player"));
+  animator->SetRuntimeAnimatorController(LoadGameAnimator(GameAnimator::Player));
   c->animator = animator;
   model->AddComponent<AnimationEvent>()->character = c;
 

@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/controller.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/assets/text_asset.h"
 #include "engine/audio/audio_source.h"
 #include "engine/camera/camera.h"
 #include "engine/camera/camera_brain.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/text.h"
 #include "engine/prefs/prefs.h"
 #include "gameplay/audio/sfx_script.h"
+#include "gameplay/audio/sound_settings.h"
 #include "gameplay/cam_tps_controller.h"
 #include "gameplay/character.h"
 #include "gameplay/cut_scene_rig.h"
@@ -37,6 +39,7 @@
 #include "scenes/game_scene_ui.h"
 #include "scenes/reward_screens_ui.h"
 #include "screens/game_play_ui.h"
+#include "screens/load_json.h"
 #include "screens/main_menu_panel.h"
 #include "screens/templates/ui_templates.h"
 #include "screens/ui_controller.h"
@@ -177,8 +180,8 @@ void BuildGameScene() {
   sfx->StartGameImp = Clip("StartGameImp");
   sfx->LoseSFX = Clip("LoseSFX");
   GameObject::Create("AudioManager")->AddComponent<AudioManager>();
-  // The click haptic of the boosters; its editor flag is on.
-  GameObject::Create("HapticController")->AddComponent<HapticController>()->vibra = true;
+  // The click haptic of the boosters, on as the stored vibration setting is.
+  GameObject::Create("HapticController")->AddComponent<HapticController>()->vibra = StoredVibra();
 
   GameObject* poolHolder = GameObject::Create("PoolHolder");
   GameObject* pools = GameObject::Create("Pools");
@@ -214,6 +217,12 @@ void BuildGameScene() {
   end->follow = character->cameraFollowThis;
 
   UIManager* hub = BuildGameSceneUi();
+  // The two name lists, read once per process like every data asset.
+  static const TextAsset randomNames = TextAsset::Load(LoadJson::kRandomNamesAsset).value_or(TextAsset{});
+  static const TextAsset alphabetNames = TextAsset::Load(LoadJson::kAlphabetNamesAsset).value_or(TextAsset{});
+  auto* names = GameObject::Create("LoadJson")->AddComponent<LoadJson>();
+  names->textJson = randomNames;
+  names->textJson2 = alphabetNames;
   auto* orbit = GameObject::Create("CamTpsController")->AddComponent<CamTpsController>();
   orbit->orbitLook = start;
   AddMenuDragArea(hub, orbit);
@@ -259,8 +268,8 @@ void BuildGameScene() {
   gc->levelBossDisplayObject->transform()->SetPosition(assets.boss.position + assets.boss.boss);
   BuildBossModel(assets.boss, gc->levelBossDisplayObject->transform());
   gc->levelBossDisplayObject->SetActive(false);
-  // The controller's own haptics follow the stored vibration setting: on unless it is 0.
-  gc->vibra = PlayerPrefs::GetInt("VibarIsOn", 1) != 0 ? 1 : 0;
+  // The controller's own haptics follow the stored vibration setting.
+  gc->vibra = StoredVibra() ? 1 : 0;
 }
 
 void RegisterGameScene() { SceneManager::RegisterScene("GameScene", BuildGameScene); }

@@ -20,6 +20,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_effects.h"
+#include "gameplay/data/game_files.h"
 #include "gameplay/audio/sfx_script.h"
 #include "gameplay/boss/level_boss.h"
 #include "gameplay/game_controller1.h"
@@ -34,6 +35,7 @@
 #include "screens/setting_panel.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_manager.h"
+#include "screens/game_pictures.h"
 #include "services/gdpr_popup.h"
 
 using namespace engine;
@@ -45,15 +47,15 @@ void RegisterSprites() {
   static bool done = false;
   if (done) return;
   done = true;
-  using art::Picture;
-  art::RegisterPicture("ui_coin", Picture::Coin, 128, kGold);
-  art::RegisterPicture("ui_settings", Picture::Gear, 128, Color(0.72f, 0.76f, 0.84f));
-  art::RegisterPicture("ui_spin", Picture::Wheel, 128, Color(0.95f, 0.45f, 0.75f), kBlue);
-  art::RegisterPicture("ui_skin", Picture::Shirt, 128, kBlue, kGold);
-  art::RegisterPicture("ui_cup", Picture::Cup, 128, kGold);
-  art::RegisterPicture("ui_box", Picture::CartonBox, 128, Color(0.8f, 0.6f, 0.38f), Color(0.95f, 0.85f, 0.6f));
-  art::RegisterPicture("ui_freeze", Picture::Snowflake, 128, Color(0.55f, 0.85f, 1.0f));
-  art::RegisterPicture("ui_bolt", Picture::Bolt, 128, Color(1.0f, 0.85f, 0.2f));
+  using hideseek::Picture;
+  hideseek::RegisterPicture("ui_coin", Picture::Coin, 128, kGold);
+  hideseek::RegisterPicture("ui_settings", Picture::Gear, 128, Color(0.72f, 0.76f, 0.84f));
+  hideseek::RegisterPicture("ui_spin", Picture::Wheel, 128, Color(0.95f, 0.45f, 0.75f), kBlue);
+  hideseek::RegisterPicture("ui_skin", Picture::Shirt, 128, kBlue, kGold);
+  hideseek::RegisterPicture("ui_cup", Picture::Cup, 128, kGold);
+  hideseek::RegisterPicture("ui_box", Picture::CartonBox, 128, Color(0.8f, 0.6f, 0.38f), Color(0.95f, 0.85f, 0.6f));
+  hideseek::RegisterPicture("ui_freeze", Picture::Snowflake, 128, Color(0.55f, 0.85f, 1.0f));
+  hideseek::RegisterPicture("ui_bolt", Picture::Bolt, 128, Color(1.0f, 0.85f, 0.2f));
   art::RegisterSprite(art::MakeDisc("ui_disc", 128, Color::white()));
 }
 
@@ -108,9 +110,28 @@ MainMenuPanel* BuildMenu(Transform* canvas, UIManager* hub) {
   mm->StatPanel = At("StatPanel", group, {0.5f, 0}, {920, 180}, {0, 570})->gameObject();
   mm->SkinCharctorClone = At("SkinCharctorClone", canvas, {0.5f, 0.5f}, {400, 600}, {}, false)->gameObject();
 
-  // The rate prompt: five stars set the count, the confirm button sends the player on.
-  RectTransform* rateBox = Dialog("RateUsPanel", menu, {900, 700}, "ENJOYING THE GAME?", &banner);
-  mm->RateUsPanel = banner->gameObject();
+  // Whether this is the first start: a "NEW" ribbon on it, a cup on every later one.
+  auto* badge = menu->gameObject()->AddComponent<ClaimFirstTime>();
+  RectTransform* fresh = At("noicon", banner, {1, 1}, {150, 64}, {-20, 4}, false);
+  Fill(fresh, kRed);
+  Label("Text", fresh, {0.5f, 0.5f}, {150, 64}, {}, 40, "NEW", Color::white());
+  badge->noicon = fresh->gameObject();
+  RectTransform* back = At("icon", banner, {1, 1}, {80, 80}, {-20, -2}, false);
+  Fill(back, Color::white(), false, "ui_cup");
+  badge->icon = back->gameObject();
+
+  BuildSpinWheel(canvas, hub, mm);
+  BuildShop(canvas, hub, mm);
+  return mm;
+}
+
+// The rate prompt: five stars set the count, the confirm button sends the player on. It waits for
+// an answer, so it lies over every panel of the lobby and under the consent popup alone (which the
+// hub shows first when both are due).
+void BuildRatePrompt(Transform* canvas, MainMenuPanel* mm) {
+  RectTransform* root = nullptr;
+  RectTransform* rateBox = Dialog("RateUsPanel", canvas, {900, 700}, "ENJOYING THE GAME?", &root);
+  mm->RateUsPanel = root->gameObject();
   for (int s = 1; s <= 5; ++s) {
     Button* star = MakeButton("Star" + std::to_string(s), rateBox, {0.5f, 0.5f}, {130, 130},
                               {static_cast<float>((s - 3) * 150), 20}, kGold, std::to_string(s));
@@ -118,16 +139,27 @@ MainMenuPanel* BuildMenu(Transform* canvas, UIManager* hub) {
       if (GameController1::Ins) GameController1::Ins->NumberOfStar(s);
     });
   }
-  Ref<GameObject> rate = banner->gameObject();
+  Ref<GameObject> rate = root->gameObject();
   Button* confirm = MakeButton("Confirm", rateBox, {0.5f, 0}, {420, 130}, {0, 120}, kPlay, "RATE");
   confirm->onClick.AddListener([rate] {
     if (GameController1::Ins) GameController1::Ins->RateUsConfirm();
     if (rate) rate->SetActive(false);
   });
+}
 
-  BuildSpinWheel(canvas, hub, mm);
-  BuildShop(canvas, hub, mm);
-  return mm;
+// The "no internet" card: the menu's last child, so that it goes with the menu, in the band
+// between the level's goal and the spin and skin buttons, where no control of the menu lies. It
+// takes the taps on itself and lets the rest of the menu be played offline.
+void BuildOfflinePopup(MainMenuPanel* mm) {
+  RectTransform* card = At("popupNoInternet", mm->transform(), {0.5f, 0.5f}, {900, 300}, {0, 250}, false);
+  Fill(card, kPaper, true);
+  Label("Title", card, {0.5f, 1}, {840, 80}, {0, -45}, 56, "NO INTERNET");
+  Label("Message", card, {0.5f, 1}, {840, 56}, {0, -108}, 38, "Check your connection and try again.");
+  Ref<MainMenuPanel> menuRef = mm;
+  MakeButton("TryAgain", card, {0.5f, 0}, {440, 100}, {0, 66}, kBlue, "TRY AGAIN", 48)->onClick.AddListener([menuRef] {
+    if (menuRef) menuRef->TryAgain();
+  });
+  mm->popupNoInternet = card->gameObject();
 }
 
 // The target icons side by side, centred as a group.
@@ -186,7 +218,7 @@ GamePlayUI* BuildHud(Transform* canvas, RectTransform* menu, UIManager* hub) {
   hud->TimeLeftText = Outlined(Label("TimeLeftText", clock, {0.5f, 0}, {200, 70}, {0, -50}, 48, "", Color::white()));
   // The clock shakes in the last seconds (the level timer sets "Shake").
   auto* shake = clock->gameObject()->AddComponent<Animator>();
-  shake->SetRuntimeAnimatorController(AnimatorController::Load("Watch"));
+  shake->SetRuntimeAnimatorController(LoadGameAnimator(GameAnimator::Watch));
   hud->watchShakeAnimator = shake;
   // Over a hideable object in reach; it follows the object on screen and does nothing when pressed.
   Button* hide = MakeButton("HideButton", hudRect, {0, 0}, {180, 90}, {}, kBlue, "HIDE", 40, "", false);
@@ -209,7 +241,7 @@ void BuildConsent(Transform* canvas, UIManager* hub) {
   MakeButton("Agree", box, {0.5f, 0}, {620, 140}, {0, 420}, kPlay, "AGREE")->onClick.AddListener([self] {
     if (self) self->OnClickAgree();
   });
-  MakeButton("Deny", box, {0.5f, 0}, {620, 140}, {0, 250}, Color(0.55f, 0.58f, 0.64f), "NO, THANKS")
+  MakeButton("Deny", box, {0.5f, 0}, {620, 140}, {0, 250}, kGrey, "NO, THANKS")
       ->onClick.AddListener([self] {
         if (self) self->OnClickDeny();
       });
@@ -231,7 +263,7 @@ BossFightPanel* BuildBossOffer(Transform* canvas) {
   Label("Message", box, {0.5f, 0.5f}, {800, 200}, {0, 170}, 48, "A monster waits in this level.\nHit it five times!");
   auto* panel = root->gameObject()->AddComponent<BossFightPanel>();
   RectTransform* buttons = At("PlayButtons", box, {0.5f, 0.5f}, {600, 170}, {0, -110});
-  panel->adsPLayBtn = MakeButton("adsPLayBtn", buttons, {0.5f, 0.5f}, {600, 170}, {}, kBlue, "PLAY", 72);
+  panel->adsPLayBtn = MakeButton("adsPLayBtn", buttons, {0.5f, 0.5f}, {600, 170}, {}, kBlue, "WATCH AD TO PLAY", 52);
   RectTransform* video = At("VideoMark", panel->adsPLayBtn->transform(), {1, 1}, {150, 80}, {-20, -10});
   Fill(video, kGold);
   Label("Text", video, {0.5f, 0.5f}, {150, 80}, {}, 44, "AD");
@@ -240,8 +272,7 @@ BossFightPanel* BuildBossOffer(Transform* canvas) {
   Fill(free, kRed);
   Label("Text", free, {0.5f, 0.5f}, {170, 80}, {}, 44, "FREE", Color::white());
   panel->playBtn->gameObject()->AddComponent<LevelBossCheckUI>()->button = free->gameObject();
-  panel->noThanksBtn = MakeButton("noThanksBtn", box, {0.5f, 0}, {420, 110}, {0, 110}, Color(0.6f, 0.62f, 0.68f),
-                                  "No, thanks", 48);
+  panel->noThanksBtn = MakeButton("noThanksBtn", box, {0.5f, 0}, {420, 110}, {0, 110}, kGrey, "No, thanks", 48);
   return panel;
 }
 
@@ -267,7 +298,10 @@ UIManager* BuildGameSceneUi() {
   Fill(icon, Color::white())->sprite = "ui_coin";
   hub->CoinIcon = icon;
   hub->coinText = Label("coinText", coins, {0.5f, 0.5f}, {220, 90}, {40, 0}, 56, "0", Color::white());
-  hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 0}, {60, 60}, {30, 30}, Color(0, 0, 0, 0), "");
+  // A developer's control, plainly one, in the top bar between the settings and the coins, clear
+  // of the boosters and the banner; the hub shows it only with the developer switch.
+  hub->CheatBtn = MakeButton("CheatBtn", canvas, {0, 1}, {200, 90}, {330, -90}, Color(0.75f, 0.1f, 0.1f, 0.9f), "CHEAT",
+                             44, "", false);
 
   BuildWinScreen(canvas, hub);
   BuildRankList(canvas, hub);
@@ -282,16 +316,8 @@ UIManager* BuildGameSceneUi() {
   hub->coinPool = coinPool;
   hub->settingPanel = BuildSettings(canvas);
   mm->settingPanel = hub->settingPanel->gameObject();
-  // The menu's last child, so that it covers the menu and goes with it; the menu shows it when
-  // its probe fails. It does not block the menu: the level can be played offline.
-  RectTransform* popupBox =
-      Dialog("popupNoInternet", mm->transform(), {900, 600}, "NO INTERNET", &coins, false);
-  Label("Message", popupBox, {0.5f, 0.5f}, {800, 120}, {0, 20}, 44, "Check your connection and try again.");
+  BuildOfflinePopup(mm);
   Ref<MainMenuPanel> menuRef = mm;
-  MakeButton("TryAgain", popupBox, {0.5f, 0}, {480, 130}, {0, 110}, kBlue, "TRY AGAIN")->onClick.AddListener([menuRef] {
-    if (menuRef) menuRef->TryAgain();
-  });
-  mm->popupNoInternet = coins->gameObject();
   mm->gameObject()->SetActive(true);
   // Editor binding of the tap button: the menu gives way to the level once play is asked for.
   mm->taptoPlay->onClick.AddListener([menuRef] {
@@ -299,6 +325,7 @@ UIManager* BuildGameSceneUi() {
   });
   // Over the menu and everything else of the lobby while it is open.
   hub->bossFightPanel = BuildBossOffer(canvas);
+  BuildRatePrompt(canvas, mm);
 
   BuildConsent(canvas, hub);
 

@@ -111,12 +111,16 @@ void BuildMultiplierBar(GameWinPanel* panel, Transform* parent) {
 void BuildRewardProgress(GameWinPanel* panel, RectTransform* root) {
   RectTransform* holder = At("rewardFillImage", root, {0.5f, 1}, {860, 200}, {0, -560}, false);
   panel->rewardFillImage = holder->gameObject();
-  Label("Caption", holder, {0.5f, 1}, {700, 60}, {-70, -20}, 44, "NEXT WEAPON", kGold);
+  // The caption and the percentage in a row over the bar, on the screen's shade: nothing is
+  // written on the bar, whose two colours no one text colour reads well on.
+  Text* caption = Label("Caption", holder, {0.5f, 1}, {460, 60}, {-180, -20}, 44, "NEXT WEAPON", kGold);
+  caption->alignment = TextAnchor::MiddleLeft;
   RectTransform* back = At("Back", holder, {0.5f, 0}, {640, 90}, {-90, 60});
   Fill(back, Color(0.08f, 0.1f, 0.16f, 0.9f));
   RectTransform* fill = Node("fillBar", back, {0, 0}, {1, 1}, {-12, -12});
   panel->fillBar = ProgressBar(fill, kGold);
-  panel->fillText = Label("fillText", back, {0.5f, 0.5f}, {300, 90}, {}, 56, "0%", Color::white());
+  panel->fillText = Label("fillText", holder, {0.5f, 1}, {180, 60}, {140, -20}, 48, "0%", Color::white());
+  panel->fillText->alignment = TextAnchor::MiddleRight;
   RectTransform* icon = At("rewardSkinImageInWinPanel", holder, {1, 0}, {170, 170}, {-95, 85});
   panel->rewardSkinImageInWinPanel = Fill(icon, Color::white());
 
@@ -134,8 +138,7 @@ void BuildRewardProgress(GameWinPanel* panel, RectTransform* root) {
   panel->claimBtn = take;
   Ref<GameWinPanel> ref = panel;
   take->onClick.AddListener([ref] { if (ref) ref->OnClickClaimReward(); });
-  Button* close = MakeButton("Close", box, {0.5f, 0}, {420, 110}, {0, 120}, Color(0, 0, 0, 0), "");
-  Label("Text", close->transform(), {0.5f, 0.5f}, {420, 110}, {}, 52, "No thanks", Color(0.4f, 0.43f, 0.5f));
+  Button* close = MakeButton("Close", box, {0.5f, 0}, {420, 110}, {0, 120}, kGrey, "No thanks", 52);
   Ref<GameObject> claimRef = claim->gameObject();
   close->onClick.AddListener([claimRef] { if (claimRef) claimRef->SetActive(false); });
 }
@@ -182,7 +185,8 @@ void BuildWinScreen(Transform* canvas, UIManager* hub) {
   RectTransform* bg = At("BGCollectBtn", root, {0.5f, 0.5f}, {680, 170}, {0, -500}, false);
   Fill(bg, kPlay);
   panel->BGCollectBtn = bg->gameObject();
-  Button* collect = MakeButton("CollectCoinBtn", root, {0.5f, 0.5f}, {600, 130}, {0, -500}, Color(0, 0, 0, 0), "");
+  // The plain collect, a button of its own look; a bonus level sets it on the play colour.
+  Button* collect = MakeButton("CollectCoinBtn", root, {0.5f, 0.5f}, {600, 130}, {0, -500}, kGrey, "");
   panel->collectCoinText =
       Label("collectCoinText", collect->transform(), {0.5f, 0.5f}, {600, 130}, {}, 56, "COLLECT 0", Color::white());
   panel->CollectCoinBtn = collect;
@@ -237,8 +241,7 @@ void BuildGameOverScreen(Transform* canvas, UIManager* hub) {
   Label("Text", more->transform(), {0.5f, 0.5f}, {600, 170}, {}, 72, "+30 SECONDS", kInk);
   AdsMark(more->transform());
   panel->moreTimeBtn = more;
-  Button* no = MakeButton("nothanksBtn", bg, {0.5f, 0}, {420, 110}, {0, 110}, Color(0, 0, 0, 0), "");
-  Label("Text", no->transform(), {0.5f, 0.5f}, {420, 110}, {}, 52, "No thanks", Color(0.4f, 0.43f, 0.5f));
+  Button* no = MakeButton("nothanksBtn", bg, {0.5f, 0}, {420, 110}, {0, 110}, kGrey, "No thanks", 52);
   panel->nothanksBtn = no;
   hub->gameOverPanel = panel;
   hub->gameOverUI = root->gameObject();

@@ -15,12 +15,19 @@ using namespace engine;
 namespace ui_kit {
 
 const Color kInk(0.08f, 0.1f, 0.16f);
-const Color kPlay(0.2f, 0.75f, 0.35f);
-const Color kBlue(0.25f, 0.55f, 0.95f);
+const Color kPlay(0.1f, 0.5f, 0.22f);
+const Color kBlue(0.15f, 0.4f, 0.8f);
 const Color kGold(1.0f, 0.78f, 0.2f);
-const Color kRed(0.9f, 0.3f, 0.3f);
+const Color kRed(0.75f, 0.18f, 0.18f);
+const Color kVideo(0.75f, 0.28f, 0.05f);
+const Color kGrey(0.4f, 0.43f, 0.5f);
 const Color kShade(0.05f, 0.06f, 0.1f, 0.85f);
 const Color kPaper(0.95f, 0.96f, 0.98f);
+
+Color TextOn(Color fill) {
+  if (fill.a <= 0.0f) return Color::white();
+  return ContrastRatio(Color::white(), fill) >= ContrastRatio(kInk, fill) ? Color::white() : kInk;
+}
 
 RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
                     Vector2 pos, bool active) {
@@ -82,7 +89,7 @@ Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, V
   Image* image = Fill(rt, color, true, sprite);
   auto* button = rt->gameObject()->AddComponent<Button>();
   button->targetGraphic = image;
-  if (!caption.empty()) Label("Text", rt, {0.5f, 0.5f}, size, {}, fontSize, caption, Color::white());
+  if (!caption.empty()) Label("Text", rt, {0.5f, 0.5f}, size, {}, fontSize, caption, TextOn(color));
   return button;
 }
 

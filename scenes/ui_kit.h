@@ -15,7 +15,13 @@ class Button;
 
 namespace ui_kit {
 
-extern const engine::Color kInk, kPlay, kBlue, kGold, kRed, kShade, kPaper;
+// Button fills take white text at 4.5:1 or more (kPlay, kBlue, kRed, kVideo, kGrey) or ink text
+// (kGold); kVideo marks what a video pays for, kGrey the secondary choice ("No thanks").
+extern const engine::Color kInk, kPlay, kBlue, kGold, kRed, kVideo, kGrey, kShade, kPaper;
+
+// White or ink, whichever reads better on `fill` (engine::ContrastRatio; readable text wants
+// 4.5:1 or more against what lies behind it).
+engine::Color TextOn(engine::Color fill);
 
 engine::RectTransform* Node(const std::string& name, engine::Transform* parent, engine::Vector2 anchorMin,
                             engine::Vector2 anchorMax, engine::Vector2 size, engine::Vector2 pos = {},
@@ -34,7 +40,8 @@ engine::Text* Label(const std::string& name, engine::Transform* parent, engine::
                     engine::Vector2 pos, int fontSize, const std::string& text = "", engine::Color color = kInk);
 // A white label over the 3D view: a dark outline keeps it readable on any floor (21:1 at its rim).
 engine::Text* Outlined(engine::Text* t);
-// A button whose own image takes the clicks, with a white `caption` over it ("" for none).
+// A button whose own image takes the clicks, with a `caption` over it ("" for none) in white or
+// ink, whichever reads better on `color` (white on a see-through fill).
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 anchor,
                            engine::Vector2 size, engine::Vector2 pos, engine::Color color, const std::string& caption,
                            int fontSize = 56, const std::string& sprite = "", bool active = true);

@@ -7,7 +7,7 @@
 struct GameConfig {
   static inline const char* const kAsset = "config/game";
 
-  std::string probeUrl = "https://www.example.com/";  // the public address the main menu probes
+  std::string probeUrl = "https://www.example.com/";  // the public address the main menu probes [Limit: an http(s) address]
   int probeTimeout = 10;  // seconds until an unanswered probe counts as offline [Limit: 1..300]
 
   // The shared values (loaded on first use; a broken file logs its errors and keeps defaults).

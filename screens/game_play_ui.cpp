@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/art/sprite_art.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -22,6 +21,7 @@
 #include "gameplay/master_level.h"
 #include "screens/countdown_text.h"
 #include "screens/ui_manager.h"
+#include "screens/game_pictures.h"
 
 using namespace engine;
 
@@ -41,7 +41,7 @@ void EnsureIconSprite(const std::string& name) {
                                 Color(0.98f, 0.75f, 0.2f), Color(0.65f, 0.45f, 0.9f)};
   uint32_t h = 2166136261u;  // FNV-1a: the same colour for a name in every process
   for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
-  art::RegisterPicture(name, art::Picture::BabyFace, 128, Color(0.99f, 0.84f, 0.68f), kHats[h % 5]);
+  hideseek::RegisterPicture(name, hideseek::Picture::BabyFace, 128, Color(0.99f, 0.84f, 0.68f), kHats[h % 5]);
 }
 
 void ShowIcon(GameObject* icon, const std::string& sprite) {

@@ -1,6 +1,6 @@
 // The win screen's coin reward: the plain, doubled and arrow collects, the coin burst and the way
 // on. A payment locks the three paying buttons, so a reward is paid once and the way on is
-// scheduled once.
+// scheduled once; while a video of the screen plays, its end decides what is paid.
 #include "screens/game_win_panel.h"
 #include "engine/core/app_log.h"
 
@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
@@ -28,6 +29,9 @@ using namespace engine;
 namespace {
 
 Vector3 PositionOf(const Ref<Button>& b) { return b ? b->transform()->position() : Vector3::zero(); }
+
+// A paying video of this screen is on: its end decides what is paid, so the buttons wait for it.
+bool VideoPlaying() { return AdsController::instance && AdsController::instance->rewardedVideoShowing(); }
 
 // The end screens' interstitial rule: 30 s or more of game time since the last counted ad.
 void InterstitialRule(GameController1* gc) {
@@ -75,9 +79,9 @@ bool GameWinPanel::TakePayment() {
 }
 
 void GameWinPanel::collectCoin() {
-  if (!TakePayment()) return;
+  if (VideoPlaying() || !TakePayment()) return;
   InterstitialRule(GameController1::Ins.get());
-  if (UIManager::Ins) UIManager::Ins->CountEarnedCoinReward(currentReward);
+  PayReward(currentReward, "win collect");
   if (currentReward == 0) {
     showRank();
     return;
@@ -87,7 +91,7 @@ void GameWinPanel::collectCoin() {
 }
 
 void GameWinPanel::OnClickCollectionX2Coin() {
-  if (paid_) return;
+  if (paid_ || VideoPlaying()) return;
   if (gameController && gameController->vibra == 1) sdk::Haptics::MediumImpact();
   if (!AdsController::instance) return;
   Ref<GameWinPanel> self = this;
@@ -99,14 +103,14 @@ void GameWinPanel::OnClickCollectionX2Coin() {
           return;
         }
         if (!self->TakePayment()) return;
-        if (UIManager::Ins) UIManager::Ins->CountEarnedCoinReward(self->currentReward * 2);
+        self->PayReward(SaturatedProduct(self->currentReward, 2), "win collect x2");
         self->SetUp(PositionOf(self->X3Btn), 0, [self] { if (self) self->DoneNormalCollectAction(); });
       },
       "AdsX2Coin");
 }
 
 void GameWinPanel::OnClickXCoin() {
-  if (paid_) return;
+  if (paid_ || VideoPlaying()) return;
   if (gameController && gameController->vibra == 1) sdk::Haptics::MediumImpact();
   Ref<GameWinPanel> self = this;
   if (AdsController::instance)
@@ -118,11 +122,19 @@ void GameWinPanel::OnClickXCoin() {
             return;
           }
           if (!self->TakePayment()) return;
-          if (UIManager::Ins) UIManager::Ins->CountEarnedCoinReward(self->reward);
+          self->PayReward(self->reward, "win collect arrow");
           self->SetUp(PositionOf(self->X3Btn), 0, [self] { if (self) self->DoneXCollectAction(); });
         },
         "AdsXCoin");
   PlayerPrefs::SetInt("finishTut", 1);
+}
+
+void GameWinPanel::PayReward(int amount, const char* what) {
+  UIManager* hub = UIManager::Ins.get();
+  if (!hub) return;
+  PlayerPrefs::Transaction pay(what);
+  hub->CountEarnedCoinReward(amount);
+  if (!pay.Commit()) hub->ShowStored();
 }
 
 void GameWinPanel::SetUp(Vector3 StartPos, int /*Number*/, std::function<void()> action) {
@@ -184,9 +196,9 @@ void ArrowScript::OnRectTriggerEnter(UIRectTrigger* other) {
   if (!panel || !other) return;
   const std::string& tag = other->gameObject()->tag;
   bool matched = false;
-  if (tag == "x2") { panel->reward = panel->currentReward * 2; matched = true; }
-  if (tag == "x4") { panel->reward = panel->currentReward * 4; matched = true; }
-  if (tag == "x6") { panel->reward = panel->currentReward * 6; matched = true; }
+  if (tag == "x2") { panel->reward = SaturatedProduct(panel->currentReward, 2); matched = true; }
+  if (tag == "x4") { panel->reward = SaturatedProduct(panel->currentReward, 4); matched = true; }
+  if (tag == "x6") { panel->reward = SaturatedProduct(panel->currentReward, 6); matched = true; }
   if (matched && panel->xCoinText) panel->xCoinText->text = "+" + std::to_string(panel->reward);
 }
 

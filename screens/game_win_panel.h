@@ -73,6 +73,8 @@ class GameWinPanel : public UIController {
  private:
   // Locks the three paying buttons; false when a payment was already made.
   bool TakePayment();
+  // Credits `amount` through the coin counter as one store transaction named `what`.
+  void PayReward(int amount, const char* what);
   void BuildRewardBar();
   // The rewarded claim's write of indexOfRewards' entry (checked; never an equipped skin slot).
   void StoreRewardSkinMark();

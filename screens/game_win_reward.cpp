@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -14,6 +15,7 @@
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "screens/game_win_panel.h"
+#include "screens/ui_manager.h"
 #include "sdk/haptics/haptics.h"
 #include "services/ads_controller.h"
 
@@ -47,13 +49,17 @@ void GameWinPanel::BuildRewardBar() {
     }
   if (!item) return;  // every weapon is owned
   rewardList_ = list;
+  // The target, its progress and this win's step of it are stored together (FillReward stores the
+  // step before its first wait).
+  PlayerPrefs::Transaction progress("reward progress");
   if (list != PlayerPrefs::GetInt(Helper::RewardType, 0) || position != PlayerPrefs::GetInt(Helper::Rewardindex, 1))
     PlayerPrefs::SetInt(Helper::RewardProg, 0);  // another target: the bar starts again
   PlayerPrefs::SetInt(Helper::RewardType, list);
   PlayerPrefs::SetInt(Helper::Rewardindex, position);
 
   if (rewardFillImage) rewardFillImage->SetActive(true);
-  currentPercentOfReward = PlayerPrefs::GetInt(Helper::RewardProg, 0);
+  // Progress is a percentage: a stored value out of 0..100 (a broken store) counts as its nearest end.
+  currentPercentOfReward = std::clamp(PlayerPrefs::GetInt(Helper::RewardProg, 0), 0, 100);
   ShowPercent(fillText, fillBar, currentPercentOfReward);
   if (rewardSkinImageInWinPanel) rewardSkinImageInWinPanel->sprite = item->itemImage;
   if (rewardSkinImageInRewardPanel) rewardSkinImageInRewardPanel->sprite = item->itemImage;
@@ -82,8 +88,9 @@ Routine GameWinPanel::FillReward() {
 void GameWinPanel::ReloadReward() {
   currentPercentOfReward = 0;
   ShowPercent(fillText, fillBar, 0);
+  PlayerPrefs::Transaction progress("reward progress");
   if (PlayerPrefs::GetInt(Helper::Rewardindex, 1) == 16) PlayerPrefs::SetInt(Helper::Rewardindex, 1);
-  PlayerPrefs::SetInt(Helper::Rewardindex, PlayerPrefs::GetInt(Helper::Rewardindex, 1) + 1);
+  PlayerPrefs::SetInt(Helper::Rewardindex, SaturatedSum(PlayerPrefs::GetInt(Helper::Rewardindex, 1), 1));
 }
 
 void GameWinPanel::OnClickClaimReward() {
@@ -104,23 +111,38 @@ void GameWinPanel::OnClickClaimReward() {
     self->ReloadReward();
     if (self->rewardFillImage) self->rewardFillImage->SetActive(false);
   };
+  // A claim the store refused gave nothing: the panel offers it again.
+  auto refused = [self](bool owned, bool used) {
+    self->claimed_ = false;
+    if (self->claimBtn) self->claimBtn->interactable = true;
+    if (self->rewardFillImage) self->rewardFillImage->SetActive(true);
+    self->item->isOwend = owned;
+    self->item->isUsed = used;
+    if (UIManager::Ins) UIManager::Ins->ShowStored();
+  };
   if (PlayerPrefs::GetInt("GetSkinFirstTime", 0) == 0) {
+    const bool owned = item->isOwend, used = item->isUsed;
+    PlayerPrefs::Transaction claim("item claim");
     PlayerPrefs::SetInt("GetSkinFirstTime", 1);
     if (vibra == 1) sdk::Haptics::MediumImpact();
     item->isOwend = true;
     item->isUsed = true;
     equip();
     finish();
+    if (!claim.Commit()) refused(owned, used);
     return;
   }
   if (vibra == 1) sdk::Haptics::MediumImpact();
   if (!AdsController::instance) return;
   AdsController::instance->ShowVideoAds(
-      [self, equip, finish](bool earned) {
+      [self, equip, finish, refused](bool earned) {
         if (!earned || !self || !self->item || self->claimed_) return;
+        const bool owned = self->item->isOwend, used = self->item->isUsed;
+        PlayerPrefs::Transaction claim("item claim");
         equip();
         self->StoreRewardSkinMark();
         finish();
+        if (!claim.Commit()) refused(owned, used);
       },
       "Skin_After_100_Percent");
 }

@@ -8,6 +8,8 @@
 #include "engine/core/transform.h"
 #include "engine/prefs/prefs.h"
 #include "gameplay/audio/sfx_script.h"
+#include "gameplay/audio/sound_settings.h"
+#include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "screens/setting_rules.h"
 
@@ -28,10 +30,16 @@ void SendToBack(const Ref<Button>& button) {
   if (button) button->transform()->SetAsFirstSibling();
 }
 
+void ToTop(const Ref<Button>& button) {
+  if (button) button->transform()->SetAsLastSibling();
+}
+
 }  // namespace
 
 void SettingPanel::Awake() {
-  vibraIsOn = engine::PlayerPrefs::GetInt(Helper::Vibra, 1) == 1;
+  vibraIsOn = StoredVibra();
+  // The vibration pair shows the stored setting from the screen's first opening.
+  ToTop(vibraIsOn ? vibraOnBtn : vibraOffBtn);
   Bind(musicOffBtn, this, &SettingPanel::OnClickMusicOff);
   Bind(musicOnBtn, this, &SettingPanel::OnClickMusicOn);
   Bind(soundOffBtn, this, &SettingPanel::OnClickSoundOff);
@@ -68,11 +76,26 @@ void SettingPanel::OnClickSoundOff() {
   SendToBack(soundOffBtn);
 }
 
-void SettingPanel::OnClickVibraOn() { SendToBack(vibraOnBtn); }
+// The "on" button shows while vibration is on: pressing it turns vibration off, and the reverse.
+void SettingPanel::OnClickVibraOn() {
+  SetVibra(false);
+  SendToBack(vibraOnBtn);
+}
 
-void SettingPanel::OnClickVibraOff() { SendToBack(vibraOffBtn); }
+void SettingPanel::OnClickVibraOff() {
+  SetVibra(true);
+  SendToBack(vibraOffBtn);
+}
 
-// Which action rating takes, and whether vibration switches haptics, are not settled.
+void SettingPanel::SetVibra(bool on) {
+  vibraIsOn = on;
+  engine::PlayerPrefs::SetInt(Helper::Vibra, on ? 1 : 0);
+  // Both haptic switches follow at once; the next scene reads them from the store.
+  if (HapticController::Ins) HapticController::Ins->vibra = on;
+  if (GameController1::Ins) GameController1::Ins->vibra = on ? 1 : 0;
+}
+
+// Which action rating takes is not settled; each vibration button sets its own state.
 void SettingPanel::OnClickRateUs() {}
 void SettingPanel::VibraTogger() {}
 

@@ -1,5 +1,5 @@
-// SettingPanel: the settings screen: music and sound on/off pairs, vibration on/off, rate and a
-// nickname field. Each on/off pair is two buttons in one place; the last sibling shows.
+// SettingPanel: the settings screen: music, sound and vibration on/off pairs, rate and a nickname
+// field. Each on/off pair is two buttons in one place; the last sibling shows.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/ui/input_field.h"
@@ -13,7 +13,7 @@ class SettingPanel : public engine::Behaviour {
   engine::Ref<engine::Button> musicOnBtn, musicOffBtn, soundOnBtn, soundOffBtn, vibraOnBtn, vibraOffBtn;
   engine::Ref<engine::Button> rateUsBtn, changeNameBtn, CloseButton;
   engine::Ref<engine::InputField> nickNameTextField;
-  bool vibraIsOn = false;  // the stored "VibarIsOn" is 1; nothing else uses it
+  bool vibraIsOn = false;  // vibration is on: the stored "VibarIsOn" is 1
 
   SettingPanel() { SetUpdateMask(engine::kWantsNone); }
   void Awake() override;
@@ -28,4 +28,8 @@ class SettingPanel : public engine::Behaviour {
   void OnClickRateUs();
   void OnClickChangeNickName();
   void VibraTogger();
+
+ private:
+  // Stores "VibarIsOn" (1 or 0) and switches the haptics of the controller and HapticController.
+  void SetVibra(bool on);
 };

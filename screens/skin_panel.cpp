@@ -4,6 +4,7 @@
 #include "engine/core/app_log.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -105,6 +106,8 @@ void SkinPanel::SwapEquipItem(CharacterInfo* card) {
   currentEquit = card;
   card->SetEquip(true);
   GameController1* gc = GameController1::Ins.get();
+  // The kind and the id of the equipped weapon (and its owned mark) are one choice.
+  PlayerPrefs::Transaction equip("equip");
   if (shopType == ShopType::Weapon) {
     PlayerPrefs::SetInt(Helper::WeaponType, static_cast<int>(card->type));
     PlayerPrefs::SetInt(Helper::WeaponIndex, card->itemIndex);
@@ -114,6 +117,29 @@ void SkinPanel::SwapEquipItem(CharacterInfo* card) {
     if (gc) gc->GenSkin();
   }
   SwapPreviewItem(card);
+}
+
+void SkinPanel::ShowStored() {
+  CharacterInfo* equipped = nullptr;
+  const int stored = shopType == ShopType::Weapon ? PlayerPrefs::GetInt(Helper::WeaponIndex, 0)
+                                                  : PlayerPrefs::GetInt(Helper::SkinKey(static_cast<int>(skinType)), -1);
+  for (auto& b : btn) {
+    CharacterInfo* card = b ? b->GetComponent<CharacterInfo>() : nullptr;
+    if (!card || !card->item) continue;
+    card->ShowStored();
+    if (card->item->id == stored) equipped = card;
+  }
+  if (currentEquit && currentEquit.get() != equipped) currentEquit->SetEquip(false);
+  currentEquit = equipped;
+  if (equipped) {
+    equipped->SetEquip(true);
+    SwapPreviewItem(equipped);
+  }
+  GameController1* gc = GameController1::Ins.get();
+  if (!gc) return;
+  // Rebuilt from the stored choice; the one-attempt form writes nothing.
+  if (shopType == ShopType::Weapon) gc->ChangeWeapon(-1, -1, true);
+  else gc->GenSkin();
 }
 
 void SkinPanel::ShowPreview(int index, bool on) {
@@ -207,10 +233,13 @@ void CharacterInfo::OnClickPay() {
     if (SkinPanelManager* shop = Shop(); shop && shop->notice) shop->notice->SetActive(true);
     return;
   }
+  // The price and what it buys are stored together or not at all.
+  PlayerPrefs::Transaction pay("shop purchase");
   if (UIManager::Ins) UIManager::Ins->UpdateCoin(-item->cost);
   else PlayerPrefs::SetInt(Helper::Coin, PlayerPrefs::GetInt(Helper::Coin, 0) - item->cost);
   PlayerPrefs::SetInt(Key(), 1);
   SetEquitSkin();
+  if (!pay.Commit() && UIManager::Ins) UIManager::Ins->ShowStored();
 }
 
 void CharacterInfo::OnClickAdsPay() {
@@ -222,16 +251,19 @@ void CharacterInfo::OnClickAdsPay() {
   AdsController::instance->ShowVideoAds(
       [self](bool earned) {
         if (!earned || !self || !self->item) return;
+        PlayerPrefs::Transaction pay("shop video");
         // The owned key counts the videos too: one key, two meanings.
         const std::string key = self->Key();
-        const int watched = PlayerPrefs::GetInt(key, 0) + 1;
+        const int watched = SaturatedSum(PlayerPrefs::GetInt(key, 0), 1);
         PlayerPrefs::SetInt(key, watched);
         if (watched != self->item->numberAds) {
+          if (!pay.Commit() && UIManager::Ins) UIManager::Ins->ShowStored();
           self->updateAdsPayText();
           return;
         }
         PlayerPrefs::SetInt(key, 1);
         self->SetEquitSkin();
+        if (!pay.Commit() && UIManager::Ins) UIManager::Ins->ShowStored();
       },
       "Watch_RV_Take_Skin");
 }
@@ -246,6 +278,17 @@ void CharacterInfo::Equip() {
 
 void CharacterInfo::OnClickPreview() {
   if (skinPanel) skinPanel->SwapPreviewItem(this);
+}
+
+void CharacterInfo::ShowStored() {
+  if (!item) return;
+  if (PlayerPrefs::GetInt(Key(), 0) == 1) {
+    Show(equipBtn, true);
+    Owned();
+    return;
+  }
+  Owned();  // hides both offers; the entry's own are shown again below
+  ShowOffers(*item);
 }
 
 void CharacterInfo::SetEquitSkin() {

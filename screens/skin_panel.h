@@ -58,6 +58,9 @@ class SkinPanel : public engine::Behaviour {
   void SpawmSkin(ItemScriptable& data);
   void SwapEquipItem(CharacterInfo* card);
   void SwapPreviewItem(CharacterInfo* card);
+  // After a payment the store refused: the cards, the equipped mark and what the player wears or
+  // holds show the stored state again (nothing is written).
+  void ShowStored();
 
  private:
   CharacterInfo* MakeCard();
@@ -96,6 +99,8 @@ class CharacterInfo : public engine::Behaviour {
   void updateAdsPayText();
   // The card's stored key: "item5", "skin0".
   std::string Key() const;
+  // Owned or offered as the store says.
+  void ShowStored();
 
  private:
   void ShowOffers(const Item& entry);

@@ -61,9 +61,7 @@ std::string Spin::TimeLeftText(TimeSpan left) {
 void Spin::Start() {
   gameController = GameController1::Ins;
   angleOfOneGift = CIRCLE / static_cast<float>(std::max(numberOfGift, 1));
-  latestRewardBarPercent = PlayerPrefs::GetInt(kCountKey, 0);
-  if (reward_bar_on) reward_bar_on->fillAmount = static_cast<float>(latestRewardBarPercent * 5) / 100.0f;
-  ReloadSpin();
+  ShowStored();
 }
 
 bool Spin::FreeSpinAllowed() const {
@@ -139,7 +137,9 @@ void Spin::PlayWheelSound() {
 }
 
 void Spin::AdsRotateNow() {
-  if (PlayerPrefs::GetInt("isCheat", 0) == 1) {
+  // The cheat's free turns are a developer's; a mark stored by an earlier run stays for the next
+  // developer's run but gives a player nothing.
+  if (Application::developerMode() && PlayerPrefs::GetInt("isCheat", 0) == 1) {
     StartCoroutine(RotateWheel());
     PlayWheelSound();
     return;
@@ -197,8 +197,29 @@ Routine Spin::waitEndSpin() {
   Ref<Spin> self = this;
   co_await WaitForSeconds(0.2f);
   if (!self) co_return;
+  // The prize and the count it makes are stored together; the count step of DoFill runs within
+  // the start, before its first wait.
+  PlayerPrefs::Transaction pay("spin prize");
   PayPrize();
   StartCoroutine(DoFill());
+  if (!pay.Commit()) Refused();
+}
+
+void Spin::Refused() {
+  if (UIManager::Ins) UIManager::Ins->SpinPrizeRefused();
+  else ShowStored();
+}
+
+void Spin::ShowStored() {
+  latestRewardBarPercent = StoredCount();
+  if (reward_bar_on) reward_bar_on->fillAmount = static_cast<float>(latestRewardBarPercent * 5) / 100.0f;
+  ReloadSpin();
+}
+
+int Spin::StoredCount() {
+  // A count out of the cycle (a broken store) starts the cycle again rather than never reaching 20.
+  const int stored = PlayerPrefs::GetInt(kCountKey, 0);
+  return stored < 0 || stored > 20 ? 0 : stored;
 }
 
 void Spin::PayPrize() {
@@ -208,7 +229,8 @@ void Spin::PayPrize() {
 }
 
 void Spin::CountSpin() {
-  ++latestRewardBarPercent;
+  // 20 is reset in the same turn; one left over (the turn ended before its reset) starts a new cycle.
+  latestRewardBarPercent = latestRewardBarPercent >= 0 && latestRewardBarPercent < 20 ? latestRewardBarPercent + 1 : 1;
   PlayerPrefs::SetInt(kCountKey, latestRewardBarPercent);
   if (reward_bar_on) reward_bar_on->fillAmount = static_cast<float>(latestRewardBarPercent * 5) / 100.0f;
 }
@@ -265,6 +287,7 @@ void Spin::FinishTurn() {
 void Spin::OnDisable() {
   if (!isRotate || IsDestroyPending() || gameObject()->IsDestroyPending()) return;
   // Hiding the wheel stopped the turn's routines: the turn ends here, as it would have.
+  PlayerPrefs::Transaction pay("spin prize");
   if (!prizePaid_) {
     transform()->SetEulerAngles(
         Vector3(0, 0, angleOfOneGift * static_cast<float>(indexGiftRandom) + numberCircleRotate * CIRCLE));
@@ -272,6 +295,7 @@ void Spin::OnDisable() {
     CountSpin();
   }
   if (!milestoneDone_) Milestone(true);
+  if (!pay.Commit()) Refused();
   FinishTurn();
 }
 

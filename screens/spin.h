@@ -59,6 +59,8 @@ class Spin : public engine::Behaviour {
   void DailyRewardBtn();
   void AdsRotateNow();
   void ReloadSpin();
+  // The count and the pieces as stored, after a prize payment the store refused.
+  void ShowStored();
   engine::Routine RotateWheel();
   engine::Routine waitEndSpin();
   engine::Routine DoFill();
@@ -73,6 +75,8 @@ class Spin : public engine::Behaviour {
   void PlayWheelSound();
   void PayPrize();
   void CountSpin();
+  void Refused();
+  static int StoredCount();
   void Milestone(bool atOnce);
   void FinishTurn();
 

@@ -14,6 +14,14 @@ class UIController : public engine::Behaviour {
   void _SetActive(bool _isOn) { gameObject()->SetActive(_isOn); }
 };
 
+// Panels that add nothing to the base.
+class SkinShopController : public UIController {
+  HS_COMPONENT(SkinShopController, UIController)
+};
+class MainLobbyUI : public UIController {
+  HS_COMPONENT(MainLobbyUI, UIController)
+};
+
 // The upgrades panel, shown from the second level on: one effect object per stat.
 class StatsPlayer : public UIController {
   HS_COMPONENT(StatsPlayer, UIController)

@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/physics/colliders.h"
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
@@ -42,10 +43,7 @@ using namespace engine;
 
 namespace {
 // Coin totals are stored as ints; a sum past their range stops at its end.
-int ClampedSum(int a, int b) {
-  const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
-  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+int ClampedSum(int a, int b) { return SaturatedSum(a, b); }
 }  // namespace
 
 void CoinPool::Awake() {
@@ -64,6 +62,7 @@ void UIManager::Start() { StartCoroutine(ConsentStep()); }
 
 Routine UIManager::ConsentStep() {
   co_await WaitForSeconds(0.2f);
+  consentAsked_ = true;
   if (GDPRPopup::CanDisplayGDPRPopup()) {
     if (gdprPanel) gdprPanel->SetActive(true);
     co_return;
@@ -73,13 +72,18 @@ Routine UIManager::ConsentStep() {
 }
 
 void UIManager::Init() {
+  if (fillText) fillText->text = std::to_string(latestFillBarPercent) + "%";
   if (statsPanel) statsPanel->gameObject()->SetActive(PlayerPrefs::GetInt("Level", 0) != 0);
   if (skinPanelManager) skinPanelManager->SkinPanelInit();
+  LoadBigReward();
+  // The developer cheat sits over the stick: without the developer switch it is not there at all.
   if (CheatBtn) {
+    CheatBtn->gameObject()->SetActive(Application::developerMode());
     Ref<UIManager> self = this;
-    CheatBtn->onClick.AddListener([self] {
-      if (self) self->OnClickCheat();
-    });
+    if (Application::developerMode())
+      CheatBtn->onClick.AddListener([self] {
+        if (self) self->OnClickCheat();
+      });
   }
   // The boss offer over the lobby's menu, the boss standing beside the level as a preview.
   if (bossFightPanel && BossFightPanel::OpensOnLevel(PlayerPrefs::GetInt("Level", 0))) {
@@ -90,6 +94,11 @@ void UIManager::Init() {
 }
 
 void UIManager::OnClickCheat() {
+  if (!Application::developerMode()) {
+    engine::AppLog::LogWarning("UIManager.OnClickCheat: the developer switch is off; nothing changed");
+    return;
+  }
+  PlayerPrefs::Transaction cheat("cheat");
   PlayerPrefs::SetInt("Coin", 100000000);
   PlayerPrefs::SetInt("isCheat", 1);
   if (coinText) coinText->text = std::to_string(PlayerPrefs::GetInt("Coin", 0));
@@ -240,6 +249,25 @@ Routine UIManager::StartingIn3() {
   if (hud && hud->tutorialMove) hud->tutorialMove->SetActive(false);
 }
 
+void UIManager::SelectRole(Color alphabetRoleTextColor, const std::string& characterSprite, int index, bool Check) {
+  if (Check) {
+    if (index < 0 || static_cast<size_t>(index) >= sRoleTexts.size() || !sRoleTexts[static_cast<size_t>(index)]) {
+      engine::AppLog::Errorf("UIManager.SelectRole: no role text {} among {}; the role label is kept", index,
+                             sRoleTexts.size());
+    } else if (chooseRoleText) {
+      chooseRoleText->text = sRoleTexts[static_cast<size_t>(index)]->text;
+      chooseRoleText->color = alphabetRoleTextColor;
+    }
+    if (charChooseRoleImage) charChooseRoleImage->sprite = characterSprite;
+    if (mainMenuPanel && mainMenuPanel->chooseRole) mainMenuPanel->chooseRole->SetActive(false);
+  } else {
+    Time::SetTimeScale(1.0f);
+    if (gameplayPanel) gameplayPanel->BoosterIsInteractable(true);
+  }
+  if (charChooseRoleImage) charChooseRoleImage->SetNativeSize();
+  if (HapticController::Ins) HapticController::Ins->ClickHaptic();
+}
+
 void UIManager::OffOnUIFx() {
   if (!temp) return;
   temp->SetActive(false);
@@ -255,6 +283,20 @@ void UIManager::UpdateNumberEnemy() {
 }
 
 void UIManager::ShowRateUsPanel() {
+  if (!mainMenuPanel || !mainMenuPanel->RateUsPanel) return;
+  // Two dialogs that wait for an answer are never stacked: when the consent popup is due, the
+  // rate prompt comes once it has been answered and has gone.
+  if (gdprPanel && GDPRPopup::CanDisplayGDPRPopup() && gameObject()->activeInHierarchy()) {
+    StartCoroutine(RateUsAfterConsent());
+    return;
+  }
+  mainMenuPanel->RateUsPanel->SetActive(true);
+}
+
+Routine UIManager::RateUsAfterConsent() {
+  // The routine runs on the hub and ends with it, so its wait may read the hub. (A handle taken
+  // into the wait's predicate is let go twice by this compiler's coroutines.)
+  co_await WaitUntil([this] { return consentAsked_ && !(gdprPanel && gdprPanel->activeInHierarchy()); });
   if (mainMenuPanel && mainMenuPanel->RateUsPanel) mainMenuPanel->RateUsPanel->SetActive(true);
 }
 

@@ -69,6 +69,7 @@ class UIManager : public UIPort {
   engine::Ref<engine::GameObject> gdprPanel;
   engine::Ref<engine::GameObject> JoystickPanel;
   engine::Ref<BossFightPanel> bossFightPanel;  // the boss offer, opened by Init on every fifth level
+  engine::Ref<engine::GameObject> SkinCharctorClone;  // the shop's preview, the menu's object of that name
   engine::Ref<engine::Text> coinText;  // the coin counter's label
   engine::Ref<engine::RectTransform> CoinIcon;  // where the coin burst flies to
   engine::Ref<CoinPool> coinPool;
@@ -76,6 +77,12 @@ class UIManager : public UIPort {
   std::string text;            // the goal text of the start countdown
   int updateTime = 0;          // stat upgrades bought with coins in this scene
   int levelNext = 0;
+  engine::Ref<engine::Text> fillText;  // Init writes latestFillBarPercent + "%" into it
+  int latestFillBarPercent = 0;         // editor-set; nothing writes it
+  // The role label, its texts and picture that SelectRole sets.
+  engine::Ref<engine::Text> chooseRoleText;
+  std::vector<engine::Ref<engine::Text>> sRoleTexts;
+  engine::Ref<engine::Image> charChooseRoleImage;
   engine::Ref<engine::GameObject> temp;  // the effect OffOnUIFx restarts
   engine::RoutineHandle CountingRoutine;
   std::vector<engine::Ref<UpgardeStatusOfPlayer>> upgardeStatusOfPlayers;  // the upgrade buttons still open
@@ -102,7 +109,7 @@ class UIManager : public UIPort {
   // Adds `amount` (negative spends) to the stored coins. The sum is taken in 64 bits and kept
   // within the stored int's range, so a large gift cannot wrap the total negative.
   void UpdateCoin(int amount) override;
-  // The developer cheat: 100000000 coins and free spins.
+  // The developer cheat: 100000000 coins and free spins; nothing without the developer switch.
   void OnClickCheat();
   // The coin burst from world position `StartPos`: `action` runs and `done` hides at once.
   void SetUp(engine::Vector3 StartPos, engine::GameObject* done, std::function<void()> action);
@@ -117,6 +124,11 @@ class UIManager : public UIPort {
   void GameWinUIHandle(bool winBoss) override;
   // Shows the button of booster `index`.
   void TutBoost(int index);
+  // With `Check`: the role label takes text `index` of sRoleTexts in `alphabetRoleTextColor`, the
+  // role picture shows `characterSprite` and the menu's role choice closes. Without: time runs
+  // again and the boosters can be pressed. Either way the picture takes its native size and the
+  // click haptic plays. An index outside sRoleTexts leaves the label as it is.
+  void SelectRole(engine::Color alphabetRoleTextColor, const std::string& characterSprite, int index, bool Check);
   // Restarts the `temp` effect by switching it off and on.
   void OffOnUIFx();
   // With no enemy left, the player alive and the level not over: the level is won.
@@ -145,8 +157,19 @@ class UIManager : public UIPort {
 
   // Pays prize `indexGiftRandom` (1..7) of `data`; another number pays the last prize again.
   void RewardPlayerSpin(int indexGiftRandom, SpinData& data);
-  // The big-reward panel: its claim stores the skin number and closes the panel.
+  // A prize payment the store refused: the weapon panel closes and the views show the store again.
+  void SpinPrizeRefused();
+  // The big-reward panel offers the skin whose id is `SpinSkinsIndex` (the number drawn and stored
+  // under "SpinSkinsIndex") and pictures it. Its claim gives that skin for good and puts it on, then
+  // draws the next offer; all of it is one store transaction.
   void ClaimSkinAfterSpin();
+  // The skin a big-reward number names (its catalogue id), or null.
+  Item* BigRewardSkin(int number) const;
+  // The offer as stored (the scene's default when none is), pictured on the panel.
+  void LoadBigReward();
+  // After a payment the store refused: the coin label, the shop and the wheel show what is stored
+  // (a running count-up stops), and what the player holds and wears is rebuilt from it.
+  void ShowStored();
   // As bound in the original, these destroy the player; nothing in the scene is bound to them.
   void getSkinAfterSpin();
   void getSkinAfterSpin2();
@@ -156,4 +179,8 @@ class UIManager : public UIPort {
 
  private:
   void StartCount(int amount, std::function<void()> completeCounter);
+  void PaySpinPrize(int indexGiftRandom, SpinData& data);
+  // The rate prompt once the consent popup, due when it was asked for, has been answered.
+  engine::Routine RateUsAfterConsent();
+  bool consentAsked_ = false;  // the consent step has shown its popup or started the ad SDK
 };

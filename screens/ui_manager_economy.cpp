@@ -9,10 +9,12 @@
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "screens/skin_panel.h"
 #include "screens/spin.h"
+#include "screens/helper_func.h"
 #include "screens/ui_manager.h"
 #include "screens/upgarde_status_of_player.h"
 
@@ -23,6 +25,14 @@ const char* TypeItemName(TypeItem t) { return t == TypeItem::hummer ? "hummer" :
 }  // namespace
 
 void UIManager::RewardPlayerSpin(int indexGiftRandom, SpinData& data) {
+  // The prize, its owned mark and its equipping are stored together (the wheel's own count joins
+  // when the wheel pays).
+  PlayerPrefs::Transaction pay("spin prize");
+  PaySpinPrize(indexGiftRandom, data);
+  if (!pay.Commit()) SpinPrizeRefused();
+}
+
+void UIManager::PaySpinPrize(int indexGiftRandom, SpinData& data) {
   if (indexGiftRandom >= 1 && indexGiftRandom <= 7) {
     if (static_cast<size_t>(indexGiftRandom) <= data.ItemList.size()) {
       crrSpined = data.ItemList[static_cast<size_t>(indexGiftRandom - 1)];
@@ -85,9 +95,90 @@ void UIManager::RewardPlayerSpin(int indexGiftRandom, SpinData& data) {
   else engine::AppLog::Errorf("RewardPlayerSpin: the shop has no card of weapon {}", weapon.id);
 }
 
+void UIManager::SpinPrizeRefused() {
+  if (OtherRewardPanel) OtherRewardPanel->SetActive(false);
+  // The in-memory owned mark set by the payment follows the store again.
+  if (crrSpined && crrSpined->type == TypeReward::Weapon)
+    if (ItemScriptable* items = GameController1::Ins ? GameController1::Ins->itemsData : nullptr)
+      for (ListItem& list : items->listItems)
+        for (Item& w : list.items)
+          if (w.id == crrSpined->Id) w.isOwend = PlayerPrefs::GetInt(Helper::ItemKey(TypeBtnName(TypeBtn::item), w.id), 0) == 1;
+  ShowStored();
+}
+
+void UIManager::ShowStored() {
+  if (CountingRoutine) {
+    StopCoroutine(CountingRoutine);
+    CountingRoutine = {};
+  }
+  if (coinText) coinText->text = HelperFunc::ConvertValue(PlayerPrefs::GetInt(Helper::Coin, 0));
+  if (skinPanelManager)
+    for (SkinPanel* set : {skinPanelManager->WeaponPanel.get(), skinPanelManager->DiaperPanel.get(),
+                           skinPanelManager->HatPanel.get()})
+      if (set) set->ShowStored();
+  if (spin) spin->ShowStored();
+}
+
+Item* UIManager::BigRewardSkin(int number) const {
+  ItemScriptable* items = GameController1::Ins ? GameController1::Ins->itemsData : nullptr;
+  if (!items) return nullptr;
+  for (ListSkins& list : items->listSkin)
+    for (Item& skin : list.items)
+      if (skin.id == number) return &skin;
+  return nullptr;
+}
+
+void UIManager::LoadBigReward() {
+  SpinSkinsIndex = PlayerPrefs::GetInt("SpinSkinsIndex", SpinSkinsIndex);
+  SpinSkinsIndex2 = PlayerPrefs::GetInt("SpinSkinsIndex2", SpinSkinsIndex2);
+  if (Item* skin = BigRewardSkin(SpinSkinsIndex)) SetBigReward(skin->itemImage);
+  else engine::AppLog::Errorf("UIManager: the big reward {} names no skin of the catalogue", SpinSkinsIndex);
+}
+
+namespace {
+// The shop card of a skin (by id) and the kind of its list.
+CharacterInfo* SkinCard(SkinPanelManager* shop, int id) {
+  if (!shop) return nullptr;
+  for (SkinPanel* set : {shop->DiaperPanel.get(), shop->HatPanel.get()})
+    for (auto& b : set ? set->btn : std::vector<Ref<GameObject>>{})
+      if (CharacterInfo* card = b ? b->GetComponent<CharacterInfo>() : nullptr; card && card->item && card->item->id == id)
+        return card;
+  return nullptr;
+}
+}  // namespace
+
 void UIManager::ClaimSkinAfterSpin() {
   if (GameController1::Ins) GameController1::Ins->ClickHaptic();
+  Item* skin = BigRewardSkin(SpinSkinsIndex);
+  const int offered = SpinSkinsIndex;
+  const bool wasOwned = skin && skin->isOwend;
+  PlayerPrefs::Transaction grant("big reward");
   PlayerPrefs::SetInt("weaponIndex", SpinSkinsIndex);
+  if (skin) {
+    skin->isOwend = true;
+    PlayerPrefs::SetInt(Helper::ItemKey(TypeBtnName(TypeBtn::skin), skin->id), 1);
+    if (CharacterInfo* card = SkinCard(skinPanelManager.get(), skin->id)) {
+      card->SetEquitSkin();
+    } else if (GameController1* gc = GameController1::Ins.get(); gc && gc->itemsData) {
+      for (ListSkins& list : gc->itemsData->listSkin)
+        for (Item& s : list.items)
+          if (&s == skin) PlayerPrefs::SetInt(Helper::SkinKey(static_cast<int>(list.type)), skin->id);
+      gc->GenSkin();
+    }
+  } else {
+    engine::AppLog::Errorf("ClaimSkinAfterSpin: the big reward {} names no skin of the catalogue; nothing is given",
+                           SpinSkinsIndex);
+  }
+  reloadSkinSpin();  // the next big reward offers another skin
+  if (!grant.Commit()) {
+    // Nothing was given: the offer and the panel stay as they were.
+    SpinSkinsIndex = offered;
+    if (skin) skin->isOwend = wasOwned;
+    ShowStored();
+    LoadBigReward();
+    return;
+  }
+  if (Item* next = BigRewardSkin(SpinSkinsIndex)) SetBigReward(next->itemImage);
   if (spin && spin->RewardPanelSpin) spin->RewardPanelSpin->SetActive(false);
 }
 
@@ -106,24 +197,35 @@ void UIManager::getSkinAfterSpin2() {
 }
 
 namespace {
-int DrawSkin(int previous, int other) {
+// A number of 1 to 23, none of 5, 9, 14, 19 and the two compared, that names a skin of the catalogue
+// (so that every offer can be given); `previous` when no number qualifies.
+int DrawSkin(const UIManager& hub, int previous, int other) {
+  auto fits = [&](int n) {
+    return n != previous && n != other && n != 5 && n != 9 && n != 14 && n != 19 && hub.BigRewardSkin(n);
+  };
+  bool any = false;
+  for (int n = 1; n <= 23 && !any; ++n) any = fits(n);
+  if (!any) {
+    engine::AppLog::Errorf("reloadSkinSpin: no number of 1 to 23 names a skin to offer; the offer stays {}", previous);
+    return previous;
+  }
   int n = 0;
   do {
     n = Random::Range(1, 24);
-  } while (n == previous || n == other || n == 5 || n == 9 || n == 14 || n == 19);
+  } while (!fits(n));
   return n;
 }
 }  // namespace
 
 void UIManager::reloadSkinSpin() {
   tempLRSI = SpinSkinsIndex;
-  SpinSkinsIndex = DrawSkin(tempLRSI, SpinSkinsIndex2);
+  SpinSkinsIndex = DrawSkin(*this, tempLRSI, SpinSkinsIndex2);
   PlayerPrefs::SetInt("SpinSkinsIndex", SpinSkinsIndex);
 }
 
 void UIManager::reloadSkinSpin2() {
   tempLRSI = SpinSkinsIndex2;
-  SpinSkinsIndex2 = DrawSkin(tempLRSI, SpinSkinsIndex);
+  SpinSkinsIndex2 = DrawSkin(*this, tempLRSI, SpinSkinsIndex);
   PlayerPrefs::SetInt("SpinSkinsIndex2", SpinSkinsIndex2);
 }
 

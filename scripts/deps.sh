@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkgconf
   libbullet-dev librecast-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libglm-dev
-  libsdl2-dev libgl-dev libegl-dev libepoxy-dev libstb-dev libcurl4-openssl-dev
+  libsdl2-dev libgl-dev libegl-dev libepoxy-dev libstb-dev libcurl4-openssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core libgl1-mesa-dri xvfb xauth)
 missing=()

@@ -33,6 +33,10 @@ mkdir -p "$out/seeds"
 while IFS= read -r f; do
   cp "$f" "$out/seeds/$(echo "$f" | tr '/' '_')"
 done < <(find assets tests/flows/scripts -name '*.json' -type f 2>/dev/null)
+# Values nested far past the 64 levels every reader allows: a reader without that limit recursed
+# until its stack ran out (about 5,000 levels under the sanitizers).
+{ printf '{"a":'; head -c 20000 /dev/zero | tr '\0' '['; head -c 20000 /dev/zero | tr '\0' ']'; printf '}'; } \
+  >"$out/seeds/nested_20000.json"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
@@ -41,8 +45,12 @@ for bin in "$out"/fuzz_*; do
   name=$(basename "$bin")
   corpus="$out/corpus/$name"
   mkdir -p "$corpus" "$out/crashes"
+  # The remote values are read from a file with no length of its own: room for the deep seed and
+  # beyond, not libFuzzer's default of a few kilobytes.
+  maxlen=()
+  [ "$name" = fuzz_remote_values ] && maxlen=(-max_len=262144)
   echo "fuzz: $name for ${seconds}s"
-  if ! "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$bin" "${maxlen[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$out/crashes/$name-" "$corpus" "$out/seeds" >"$out/$name.log" 2>&1; then
     echo "fuzz: $name failed; log in $out/$name.log, input in $out/crashes/" >&2
     tail -n 40 "$out/$name.log" >&2

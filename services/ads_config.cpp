@@ -1,8 +1,6 @@
 // Reading and checking the ad settings; a broken file is logged with its field and the defaults stay.
 #include "services/ads_config.h"
 
-#include <limits>
-
 #include "engine/assets/data_assets.h"
 
 void ReadAsset(engine::AssetReader& r, AdsConfig& c) {
@@ -28,8 +26,9 @@ void ReadAsset(engine::AssetReader& r, AdsConfig& c) {
 const AdsConfig& AdsConfig::Get() { return engine::DataAssets::Get<AdsConfig>("config/ads"); }
 
 void ReadAsset(engine::AssetReader& r, RemoteDefaults& d) {
-  r.Read("LevelNumberShowINT", d.LevelNumberShowINT, int64_t{0}, std::numeric_limits<int64_t>::max());
-  r.Read("TimeCheck", d.TimeCheck, int64_t{0}, std::numeric_limits<int64_t>::max());
+  r.Read("LevelNumberShowINT", d.LevelNumberShowINT, RemoteDefaults::kLevelNumberShowINT.min,
+         RemoteDefaults::kLevelNumberShowINT.max);
+  r.Read("TimeCheck", d.TimeCheck, RemoteDefaults::kTimeCheck.min, RemoteDefaults::kTimeCheck.max);
 }
 
 const RemoteDefaults& RemoteDefaults::Get() { return engine::DataAssets::Get<RemoteDefaults>("config/remote_defaults"); }
@@ -38,4 +37,10 @@ int64_t RemoteDefaults::Long(const std::string& key, int64_t fallback) {
   if (key == "LevelNumberShowINT") return Get().LevelNumberShowINT;
   if (key == "TimeCheck") return Get().TimeCheck;
   return fallback;
+}
+
+std::optional<RemoteDefaults::Range> RemoteDefaults::RangeOf(const std::string& key) {
+  if (key == "LevelNumberShowINT") return kLevelNumberShowINT;
+  if (key == "TimeCheck") return kTimeCheck;
+  return std::nullopt;
 }

@@ -75,7 +75,7 @@ void AdsController::ShowVideoAds(std::function<void()> onUserEarnedReward, std::
   engine::AppLog::LogError(binding->IsRewardedVideoAdReady() ? "True" : "False");
   if (!binding->IsRewardedVideoAdReady()) return;
   scaleBeforeVideo_ = Time::timeScale();
-  videoPaused_ = true;
+  videoShowing_ = true;
   Time::SetTimeScale(0.0f);
   engine::AppLog::LogError("Show ads");
   // Before the show: an SDK that answers at once must already find the resume ads switched off.
@@ -88,11 +88,13 @@ void AdsController::ShowVideoAds(std::function<void()> onUserEarnedReward, std::
 }
 
 void AdsController::OnRewardedVideoShowFailed() {
-  if (!videoPaused_) return;
-  videoPaused_ = false;
+  if (!videoShowing_) return;
+  videoShowing_ = false;
   // Only the pause this facade made is undone; a scale someone set since stays.
   if (Time::timeScale() == 0.0f) Time::SetTimeScale(scaleBeforeVideo_);
 }
+
+void AdsController::OnRewardedVideoClosed() { videoShowing_ = false; }
 
 void AdsController::ShowInterstitial(const std::string& type) {
   IronsourceAdsController* binding = ironsourceAds.get();

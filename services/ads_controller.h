@@ -51,11 +51,16 @@ class AdsController : public engine::Behaviour {
 
   // The binding reports a rewarded video that failed to show: the game must not stay paused.
   void OnRewardedVideoShowFailed();
+  // The binding reports the close of the rewarded video last asked for.
+  void OnRewardedVideoClosed();
+  // A rewarded video has been handed to the SDK and has neither closed nor failed to show: what it
+  // pays is still to be decided by its end.
+  bool rewardedVideoShowing() const { return videoShowing_; }
 
   engine::Routine IEWaitAOA();
 
  private:
   bool duplicate_ = false;
   float scaleBeforeVideo_ = 1.0f;
-  bool videoPaused_ = false;
+  bool videoShowing_ = false;
 };

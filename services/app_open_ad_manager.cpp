@@ -8,6 +8,7 @@
 #include "engine/core/dispatcher.h"
 #include "engine/core/log.h"
 #include "services/ads_config.h"
+#include "services/gdpr_popup.h"
 
 using engine::Debug;
 
@@ -65,7 +66,11 @@ void AppOpenAdManager::LoadAOA() {
 
 void AppOpenAdManager::RequestTier() {
   engine::AppLog::Log("Start request Open App Ads Tier " + std::to_string(tierIndex));
-  sdk::AdRequest request = sdk::AdRequest::Builder().Build();
+  // The consent the rule gives now, as the mediation start asks it: the popup may still be
+  // unanswered (it does not hold the start back), and then the ad is not personalised.
+  sdk::AdRequest::Builder builder;
+  if (!GDPRPopup::IsUserAllowAdsConsent()) builder.AddExtra("npa", "1");
+  sdk::AdRequest request = builder.Build();
   const std::string& unit = tierIndex == 2 ? ID_TIER_2 : tierIndex == 3 ? ID_TIER_3 : ID_TIER_1;
   sdk::AppOpenAd::Load(unit, sdk::ScreenOrientation::Portrait, request,
                        [](std::shared_ptr<sdk::AppOpenAd> loaded, std::optional<sdk::LoadAdError> error) {

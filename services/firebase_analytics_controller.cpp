@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "services/game_port.h"
+#include "services/stored_start_date.h"
 
 using engine::PlayerPrefs;
 using sdk::Parameter;
@@ -30,24 +31,29 @@ const char* SourceName(AdsSource s) {
 
 void FirebaseAnalyticsController::Start() {
   if (isDuplicate()) return;
-  SetStartDate();
+  if (!SetStartDate()) return;
   SetUserPropertyDaysPlaying();
 }
 
-void FirebaseAnalyticsController::SetStartDate() {
-  const engine::Culture& culture = engine::Culture::Current();
+bool FirebaseAnalyticsController::SetStartDate() {
+  const engine::DateTime now = engine::Clocks::Get()->LocalNow();
   if (PlayerPrefs::HasKey("DateInitialized")) {
-    std::string text = PlayerPrefs::GetString("DateInitialized", "");
-    engine::DateTime read;
-    if (culture.TryParse(text, read)) {
-      startDate = read;
-      return;
+    const std::string text = PlayerPrefs::GetString("DateInitialized", "");
+    const auto read = stored_start_date::Read(text, engine::Culture::Current().name, now);
+    if (!read) {
+      // The date of the first start is not ours to replace: a later build may read it, and
+      // starting the count again would tell analytics that a long-time player is new.
+      engine::AppLog::LogError("DateInitialized \"" + text + "\" cannot be read as a date; days_playing is not sent");
+      return false;
     }
-    // Written in another culture, or damaged: counting starts again rather than never.
-    engine::AppLog::LogError("DateInitialized \"" + text + "\" cannot be read as a date; stored anew");
+    startDate = read->local;
+    // Kept from now on in the form no change of culture can misread.
+    if (read->earlierForm) PlayerPrefs::SetString("DateInitialized", stored_start_date::Write(startDate));
+    return true;
   }
-  startDate = engine::Clocks::Get()->LocalNow();
-  PlayerPrefs::SetString("DateInitialized", culture.Format(startDate, "G"));
+  startDate = now;
+  PlayerPrefs::SetString("DateInitialized", stored_start_date::Write(startDate));
+  return true;
 }
 
 std::string FirebaseAnalyticsController::GetDaysPassed() {

@@ -44,5 +44,7 @@ class FirebaseAnalyticsController : public engine::SingletonBehaviour<FirebaseAn
 
   // Whole days since `startDate`, halves away from zero ("0", "1", ...).
   static std::string GetDaysPassed();
-  static void SetStartDate();
+  // False, with an error logged and the stored text left alone, when "DateInitialized" names no
+  // date; the first frame then sends no "days_playing".
+  static bool SetStartDate();
 };

@@ -65,9 +65,9 @@ void FireBaseRemoteConfig::FetchComplete(const sdk::TaskResult& fetchTask) {
     engine::AppLog::Log("Fetch canceled.");
   } else if (fetchTask.IsFaulted()) {
     engine::AppLog::Log("Fetch encountered an error.");
-  } else if (info.lastFetchStatus == sdk::LastFetchStatus::Success) {
-    // Only a fetch that brought values counts as a success; a completed task that reports a
-    // failure or a throttle does not.
+  } else if (fetchTask.IsCompleted()) {
+    // The task's end, not the fetch's status: a throttled or failed fetch whose task completed is
+    // still marked; only a success is activated below.
     engine::AppLog::Log("Fetch completed successfully!");
     engine::PlayerPrefs::SetInt("Data_Ready", 1);
   }
@@ -92,8 +92,18 @@ int64_t FireBaseRemoteConfig::GetLong(const std::string& key) {
   sdk::ConfigValue v = sdk::RemoteConfig::DefaultInstance().GetValue(key);
   int64_t fallback = RemoteDefaults::Long(key, 0);
   if (v.Source == sdk::ValueSource::StaticValue) return fallback;
-  if (auto n = v.LongValue()) return *n;
-  engine::AppLog::LogError("Remote value \"" + key + "\" = \"" + v.StringValue + "\" is not a whole number; using " +
-                  std::to_string(fallback));
-  return fallback;
+  std::optional<int64_t> n = v.LongValue();
+  if (!n) {
+    engine::AppLog::LogError("Remote value \"" + key + "\" = \"" + v.StringValue + "\" is not a whole number; using " +
+                             std::to_string(fallback));
+    return fallback;
+  }
+  if (std::optional<RemoteDefaults::Range> range = RemoteDefaults::RangeOf(key);
+      range && (*n < range->min || *n > range->max)) {
+    engine::AppLog::LogError("Remote value \"" + key + "\" = \"" + v.StringValue + "\" is outside [" +
+                             std::to_string(range->min) + ", " + std::to_string(range->max) + "]; using " +
+                             std::to_string(fallback));
+    return fallback;
+  }
+  return *n;
 }

@@ -1,6 +1,6 @@
 // FireBaseRemoteConfig: starts the remote-configuration SDK when its scene starts (dependency check,
 // local defaults, a fetch with no cache age, activation when the fetch succeeded), logs every outcome
-// and marks "Data_Ready" when a fetch succeeded. Also the reads of the remote values the game uses.
+// and marks "Data_Ready" when a fetch task completed. Also the reads of the remote values the game uses.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,6 +24,7 @@ class FireBaseRemoteConfig : public engine::Behaviour {
   void FetchComplete(const sdk::TaskResult& fetchTask);
 
   // The active remote value of `key` as a 64-bit integer. A key no fetched set gives takes the local
-  // default of assets/config/remote_defaults.json; a value that is not a whole number too, logged.
+  // default of assets/config/remote_defaults.json; a value that is not a whole number, or is outside
+  // the key's range (RemoteDefaults), too, with an error line.
   static int64_t GetLong(const std::string& key);
 };

@@ -167,11 +167,21 @@ void IronsourceAdsController::OnShowInterstialAd(std::function<void()> closed, c
 void IronsourceAdsController::ShowBanner() { sdk::Mediation::DisplayBanner(); }
 void IronsourceAdsController::HideBanner() { sdk::Mediation::HideBanner(); }
 
+bool IronsourceAdsController::OfAnEarlierShow(const char* what) {
+  const int show = sdk::Mediation::eventShow();
+  if (show == 0 || show == sdk::Mediation::lastRewardedShow()) return false;
+  // The stored actions are those of a later request, which this event must not decide.
+  engine::AppLog::LogWarning(std::string("Rewarded video ") + what + " of an earlier video (show " +
+                             std::to_string(show) + "): dropped");
+  return true;
+}
+
 void IronsourceAdsController::RewardedVideoAdRewardedEvent(const std::string&) {
   if (!onUserEarnedReward) {
     engine::AppLog::LogError("no ads earned event fired");
     return;
   }
+  if (OfAnEarlierShow("reward")) return;
   if (closedRan_) {
     // The request ended with its close; a reward now would change a screen that already moved on.
     engine::AppLog::LogWarning("Reward event after the video was closed: dropped");
@@ -184,6 +194,8 @@ void IronsourceAdsController::RewardedVideoAdRewardedEvent(const std::string&) {
 }
 
 void IronsourceAdsController::RewardedVideoAdClosedEvent() {
+  if (OfAnEarlierShow("close")) return;
+  if (auto* facade = AdsController::Instance()) facade->OnRewardedVideoClosed();
   if (!onAdClosed || closedRan_) return;
   closedRan_ = true;
   auto action = onAdClosed;
@@ -192,6 +204,7 @@ void IronsourceAdsController::RewardedVideoAdClosedEvent() {
 
 void IronsourceAdsController::RewardedVideoAdShowFailedEvent(const sdk::MediationError& error) {
   engine::AppLog::Log(" Reward video show fail : " + error.Text());
+  if (OfAnEarlierShow("show failure")) return;  // the pause is the later video's
   if (auto* facade = AdsController::Instance()) facade->OnRewardedVideoShowFailed();
 }
 

@@ -79,6 +79,9 @@ class IronsourceAdsController : public engine::Behaviour {
 
   // Subscriptions by event; removed on destruction.
   std::vector<std::function<void()>> unsubscribe_;
+  // An event of a rewarded show before the last one asked for (a reward that came after its own
+  // close, once the next video was asked for): it belongs to a request that has ended.
+  static bool OfAnEarlierShow(const char* what);
   // The rewarded request in progress: each of its actions runs at most once, and nothing of it
   // runs after its close.
   bool earnedRan_ = false;

@@ -6,7 +6,6 @@
 #include <optional>
 #include <ctime>
 #include <memory>
-#include <mutex>
 
 #include "app/hideseek/options.h"
 #include "app/hideseek/scenes.h"
@@ -17,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/log_console.h"
+#include "engine/core/log_file.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -24,36 +24,24 @@
 #include "engine/platform/window.h"
 #include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
+#include "sdk/analytics/analytics.h"
 #include "sdk/mediation/mediation.h"
 #include "sdk/mobileads/mobile_ads.h"
 #include "sdk/remoteconfig/remote_config.h"
 
 namespace {
 
-// Every log line also goes to hideseek.log in the data directory, written line by line so that
-// a crash keeps what led to it; the run before is kept beside it.
-FILE* g_logFile = nullptr;
-
-void OpenLogFile(const std::filesystem::path& dir) {
-  const std::filesystem::path path = dir / "hideseek.log";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, dir / "hideseek.previous.log", ec);
-  g_logFile = std::fopen(path.c_str(), "w");
-  if (!g_logFile) {
-    engine::Debug::Errorf("Cannot write the log file '{}'", path.string());
-    return;
-  }
-  std::setvbuf(g_logFile, nullptr, _IOLBF, 1 << 14);
-  static std::mutex m;
-  engine::Debug::AddSink([](engine::LogLevel level, const std::string& text) {
-    std::lock_guard<std::mutex> lock(m);
-    if (!g_logFile) return;
-    std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
-    std::fprintf(g_logFile, "%s [%s] %s\n", stamp, engine::LogLevelName(level), text.c_str());
-  });
+// Every log line also goes to hideseek.log in the data directory, written as it comes so that a
+// crash keeps what led to it (repeats counted, not written again); the runs before are kept beside it.
+std::unique_ptr<engine::LogFile> OpenLogFile(const std::filesystem::path& dir, const hideseek::Options& o) {
+  engine::LogFileOptions options;
+  if (o.fileCap > 0) options.limits.maxBytes = static_cast<std::uintmax_t>(o.fileCap);
+  auto log = std::make_unique<engine::LogFile>(dir / "hideseek.log", options);
+  std::string why;
+  const bool open = log->Open(&why);
+  if (open) log->Attach();
+  if (!why.empty()) engine::Debug::Errorf("The log file: {}", why);
+  return open ? std::move(log) : nullptr;
 }
 
 // The culture of number and date text: the one asked for, else the process's locale.
@@ -61,10 +49,10 @@ bool ChooseCulture(const hideseek::Options& o) {
   if (o.culture) {
     auto c = engine::Culture::Find(*o.culture);
     if (!c) {
-      std::string known;
-      for (const std::string& n : engine::Culture::KnownNames()) known += " " + n;
-      std::fprintf(stderr, "hideseek: --culture: unknown culture '%s' (known: invariant%s)\n", o.culture->c_str(),
-                   known.c_str());
+      std::fprintf(stderr,
+                   "hideseek: --culture: no locale data for '%s' (give a locale such as de-DE or fr_FR.UTF-8, "
+                   "or invariant)\n",
+                   o.culture->c_str());
       return false;
     }
     engine::Culture::SetCurrent(*c);
@@ -74,7 +62,7 @@ bool ChooseCulture(const hideseek::Options& o) {
   if (auto c = engine::Culture::Find(locale)) {
     engine::Culture::SetCurrent(*c);
   } else {
-    engine::Debug::Warnf("The locale '{}' has no culture here; numbers and dates use the invariant culture", locale);
+    engine::Debug::Warnf("No locale data for '{}'; numbers and dates use the invariant culture", locale);
     engine::Culture::SetCurrent(engine::Culture::Invariant());
   }
   return true;
@@ -160,7 +148,13 @@ int main(int argc, char** argv) {
   // The store first: scenes read it from their first creation call on.
   std::filesystem::path dataDir =
       engine::ResolveDataDir(o.dataDir.empty() ? std::nullopt : std::optional<std::string>(o.dataDir));
-  OpenLogFile(dataDir);
+  // Closed last, at any return: a run of repeats still going on is counted then.
+  std::unique_ptr<engine::LogFile> logFile = OpenLogFile(dataDir, o);
+  if (o.fileCap > 0) {
+    engine::RotatingFileLimits limits = sdk::DesktopAnalytics::kFileLimits;
+    limits.maxBytes = static_cast<std::uintmax_t>(o.fileCap);
+    sdk::Analytics::SetBackend(std::make_shared<sdk::DesktopAnalytics>(limits));
+  }
   if (!ChooseCulture(o)) {
     engine::Trace::Close();
     return 2;
@@ -171,6 +165,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::Application::SetPersistentDataPath(dataDir.string());
+  engine::Application::SetDeveloperMode(o.dev);
   for (const auto& p : o.prefs) {
     // The parser checked the numbers; strtol/strtof clamp rather than throw on huge ones.
     if (p.type == "int") engine::PlayerPrefs::SetInt(p.key, static_cast<int>(std::strtol(p.value.c_str(), nullptr, 10)));
@@ -200,17 +195,21 @@ int main(int argc, char** argv) {
     sdk::RemoteConfig& remote = sdk::RemoteConfig::DefaultInstance();
     remote.LoadKeptSet();
     std::string remoteFile = o.remote.empty() ? (dataDir / "remote_config.json").string() : o.remote;
+    // Read once: a pipe given as --remote has nothing left for a second read.
+    std::optional<sdk::FetchOutcome> given;
     if (!o.remote.empty()) {
-      sdk::FetchOutcome check = sdk::DesktopRemoteConfig::ReadFile(o.remote);
-      if (!std::filesystem::exists(o.remote) || check.task != sdk::TaskStatus::RanToCompletion) {
-        std::fprintf(stderr, "hideseek: --remote: '%s' is not a readable JSON object\n", o.remote.c_str());
+      std::string why = "cannot open the file";
+      given = sdk::DesktopRemoteConfig::ReadFile(o.remote, &why);
+      if (!std::filesystem::exists(o.remote) || given->task != sdk::TaskStatus::RanToCompletion) {
+        std::fprintf(stderr, "hideseek: --remote: '%s' is not a readable JSON object: %s\n", o.remote.c_str(),
+                     why.c_str());
         engine::Trace::Close();
         return 2;
       }
     }
     if (o.headless) {
       auto scripted = remote.UseScripted();
-      scripted->outcome = sdk::DesktopRemoteConfig::ReadFile(remoteFile);
+      scripted->outcome = given ? *given : sdk::DesktopRemoteConfig::ReadFile(remoteFile);
       // A replay must write the same trace twice: the fetch reports the Unix epoch as its time.
       scripted->outcome.fetchTime = engine::DateTime(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc);
       scripted->delivery = sdk::Delivery::Queued;
@@ -243,6 +242,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hideseek: lines of the trace '%s' could not be written\n", o.trace.c_str());
     if (code == 0) code = 4;
   }
-  if (g_logFile) std::fflush(g_logFile);
   return code;
 }

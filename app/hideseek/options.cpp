@@ -38,10 +38,18 @@ const char* UsageText() {
          "  --culture NAME          number and date text of this culture (de-DE, fr_FR.UTF-8, invariant);\n"
          "                          default: the locale of LC_ALL, LC_NUMERIC or LANG\n"
          "  --verbose               the console also shows the info lines of the debug log (the\n"
-         "                          trace and hideseek.log in the data directory have every line)\n"
-         "  --ads reward|close|unavailable|fail|late   every full-screen ad of the run ends so (scripted\n"
-         "                          ad SDKs; headless runs default to unavailable)\n"
+         "                          trace has every line, hideseek.log in the data directory every\n"
+         "                          line with repeats counted)\n"
+         "  --dev                   developer controls: the keys Delete (wipes the store), Home (wins\n"
+         "                          the level in play) and Insert (+10,000 coins), and a CHEAT button\n"
+         "                          (100,000,000 coins, spins without a video); off by default\n"
+         "  --ads reward|close|unavailable|fail|late|slow   every full-screen ad of the run ends so\n"
+         "                          (scripted ad SDKs; headless runs default to unavailable); late: the\n"
+         "                          reward 5 frames after the close; slow: a rewarded video's reward and\n"
+         "                          close 30 frames after it opens, the game's frames going on under it\n"
          "  --remote FILE           remote configuration values (a JSON object) for this run\n"
+         "  --file-cap BYTES        (testing) hideseek.log and analytics.jsonl move aside at this size\n"
+         "                          instead of their own caps (2 MiB and 1 MiB)\n"
          "Exit codes: 0 done, 1 the script failed, 2 misuse, 3 the game's data (assets/, or\n"
          "HS_ASSETS_DIR) breaks a rule: every problem is listed with its file and field; 4 the\n"
          "trace could not be written.\n";
@@ -112,17 +120,27 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!ToInt(v, o.fps) || o.fps < 1 || o.fps > 1000) { error = "--fps needs a whole number from 1 to 1000, got '" + v + "'"; return false; }
     } else if (a == "--offscreen") o.offscreen = true;
     else if (a == "--verbose") o.verbose = true;
+    else if (a == "--dev") o.dev = true;
     else if (a == "--culture") {
       if (!value(v)) return false;
       o.culture = v;
     } else if (a == "--ads") {
       if (!value(o.ads)) return false;
-      if (o.ads != "reward" && o.ads != "close" && o.ads != "unavailable" && o.ads != "fail" && o.ads != "late") {
-        error = "--ads needs reward, close, unavailable, fail or late, got '" + o.ads + "'";
+      if (o.ads != "reward" && o.ads != "close" && o.ads != "unavailable" && o.ads != "fail" && o.ads != "late" &&
+          o.ads != "slow") {
+        error = "--ads needs reward, close, unavailable, fail, late or slow, got '" + o.ads + "'";
         return false;
       }
     } else if (a == "--remote") {
       if (!value(o.remote)) return false;
+    } else if (a == "--file-cap") {
+      if (!value(v)) return false;
+      auto r = std::from_chars(v.data(), v.data() + v.size(), o.fileCap);
+      if (r.ec != std::errc() || r.ptr != v.data() + v.size() || o.fileCap < kMinFileCap || o.fileCap > kMaxFileCap) {
+        error = "--file-cap needs a whole number of bytes from " + std::to_string(kMinFileCap) + " to " +
+                std::to_string(kMaxFileCap) + ", got '" + v + "'";
+        return false;
+      }
     } else {
       error = "unknown option '" + a + "'";
       return false;

@@ -7,6 +7,7 @@
 namespace hideseek {
 
 inline constexpr double kMaxSeconds = 86400;  // --seconds [Limit: 0 .. a day]
+inline constexpr long long kMinFileCap = 256, kMaxFileCap = 1LL << 30;  // --file-cap [Limit: 256 B .. 1 GiB]
 
 struct PrefArg {
   std::string key;
@@ -32,9 +33,11 @@ struct Options {
   int fps = 0;                  // window frame-rate cap; 0: the display's rate
   bool offscreen = false;       // without a display, draw off screen instead of stopping
   bool verbose = false;         // the console also shows the info lines of the debug log
+  bool dev = false;             // the developer controls: debug keys and the cheat button
   std::optional<std::string> culture;  // number and date text; unset: the process's locale
-  std::string ads;               // outcome of every full-screen ad (reward|close|unavailable|fail|late); empty: the platform's own
+  std::string ads;               // outcome of every full-screen ad (reward|close|unavailable|fail|late|slow); empty: the platform's own
   std::string remote;            // remote configuration values for this run (a JSON file)
+  long long fileCap = 0;         // bytes at which hideseek.log and analytics.jsonl move aside; 0: their own caps
 };
 
 // Parses argv; on failure returns false with a message naming the bad option.

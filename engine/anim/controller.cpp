@@ -314,10 +314,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
   const std::filesystem::path path = ResolveNamedAsset("anim", nameOrPath);
   if (auto it = cache.find(path.string()); it != cache.end()) return it->second;
   std::shared_ptr<const AnimatorController> ctl;
-  if (std::optional<TextAsset> text = TextAsset::LoadFile(path)) {
-    ctl = Parse(text->text, text->label);
+  TextFile read = ReadTextFile(path, TextAsset::kMaxBytes);
+  if (read.text) {
+    ctl = Parse(*read.text, TextAsset::Label(path));
   } else {
-    Debug::Errorf("{}: cannot open the file", TextAsset::Label(path));
+    Debug::Errorf("{}: {}", TextAsset::Label(path), read.Why());
     ctl = std::make_shared<AnimatorController>();
   }
   cache.emplace(path.string(), ctl);

@@ -33,15 +33,8 @@ Sprite MakeArrow(const std::string& name, int size, Color fill, Color outline = 
 // A filled disc (radial fills and dots).
 Sprite MakeDisc(const std::string& name, int size, Color fill);
 
-// Pictures of things, drawn as flat shapes with a dark rim and a soft shadow, readable at phone
-// size without a letter: `main` is the thing's colour, `accent` a second one (a hat, a band).
-enum class Picture { BabyFace, Gear, Coin, Wheel, Shirt, Cup, CartonBox, Snowflake, Bolt };
-Sprite MakePicture(const std::string& name, Picture picture, int size, Color main, Color accent = Color::white());
-
 // Makes and registers in one go; the registry's pointer.
 const Sprite* RegisterIcon(const std::string& name, const IconStyle& style);
 const Sprite* RegisterSprite(Sprite sprite);
-const Sprite* RegisterPicture(const std::string& name, Picture picture, int size, Color main,
-                              Color accent = Color::white());
 
 }  // namespace engine::art

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/text_file.h"
 #include "engine/core/curve.h"
 #include "engine/core/math.h"
 #include "engine/core/methods.h"
@@ -291,8 +292,8 @@ bool AssetReader::ReadEnumValue(const nlohmann::json& j, const std::string& at, 
 // Refuses values nested deeper than this: no data of the game comes near it, and a deeper value
 // would only make the reader recurse for nothing.
 inline constexpr int kMaxJsonDepth = 64;
-// Refuses texts longer than this; the largest asset is far below.
-inline constexpr size_t kMaxJsonBytes = 16u << 20;
+// Refuses texts longer than this: the limit of every file a reader takes (text_file.h).
+inline constexpr size_t kMaxJsonBytes = kMaxTextBytes;
 
 // A short excerpt of a value for error messages: scalars as written (long strings cut), arrays and
 // objects by their size. Never recursive and never longer than about 80 characters.

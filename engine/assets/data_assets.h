@@ -47,11 +47,12 @@ class DataAssets {
   static Typed<T>& Entry(std::string_view name) {
     if (EntryBase* e = Find(typeid(T), name)) return static_cast<Typed<T>&>(*e);
     auto entry = std::make_unique<Typed<T>>();
-    if (auto text = TextAsset::Load(name)) {
+    std::string why;
+    if (auto text = TextAsset::Load(name, &why)) {
       entry->result = ReadJson(text->text, text->label, entry->value);
       entry->result.LogErrors();
     } else {
-      entry->result.Add({"assets/" + std::string(name), "", "missing or unreadable", true});
+      entry->result.Add({"assets/" + std::string(name), "", why, true});
     }
     return static_cast<Typed<T>&>(*Insert(typeid(T), name, std::move(entry)));
   }

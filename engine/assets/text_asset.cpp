@@ -2,8 +2,6 @@
 #include "engine/assets/text_asset.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -26,27 +24,27 @@ fs::path AssetsRoot::Get() {
 
 void AssetsRoot::Set(fs::path root) { Override() = std::move(root); }
 
-std::optional<TextAsset> TextAsset::Load(std::string_view name) {
+std::string TextAsset::Why(const TextFile& file) {
+  return file.problem == FileProblem::CannotOpen ? "missing or unreadable" : file.Why();
+}
+
+std::optional<TextAsset> TextAsset::Load(std::string_view name, std::string* why) {
   const fs::path root = AssetsRoot::Get();
   std::error_code ec;
   for (const char* ext : {"", ".json", ".txt"}) {
     std::string relative = std::string(name) + ext;
     fs::path file = root / relative;
-    if (!fs::is_regular_file(file, ec)) continue;
-    if (fs::file_size(file, ec) > kMaxBytes) {
-      Debug::Errorf("TextAsset: {} is larger than {} bytes", file.string(), kMaxBytes);
+    if (!fs::exists(file, ec) || fs::is_directory(file, ec)) continue;
+    TextFile read = ReadTextFile(file, kMaxBytes);
+    if (!read.text) {
+      Debug::Errorf("TextAsset: {}: {}", file.string(), read.Why());
+      if (why) *why = Why(read);
       return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || in.bad()) {
-      Debug::Errorf("TextAsset: cannot read {}", file.string());
-      return std::nullopt;
-    }
-    return TextAsset{std::string(name), file, "assets/" + relative, std::move(text).str()};
+    return TextAsset{std::string(name), file, "assets/" + relative, std::move(*read.text)};
   }
   Debug::Errorf("TextAsset: no asset '{}' under {} (tried no extension, .json, .txt)", name, root.string());
+  if (why) *why = "missing or unreadable";
   return std::nullopt;
 }
 
@@ -68,14 +66,13 @@ std::string TextAsset::Label(const fs::path& path) {
   return path.string();
 }
 
-std::optional<TextAsset> TextAsset::LoadFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in || in.bad()) return std::nullopt;
-  return TextAsset{path.string(), path, Label(path), std::move(text).str()};
+std::optional<TextAsset> TextAsset::LoadFile(const fs::path& path, std::string* why) {
+  TextFile read = ReadTextFile(path, kMaxBytes);
+  if (!read.text) {
+    if (why) *why = Why(read);
+    return std::nullopt;
+  }
+  return TextAsset{path.string(), path, Label(path), std::move(*read.text)};
 }
 
 }  // namespace engine

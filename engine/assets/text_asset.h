@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/text_file.h"
+
 namespace engine {
 
 class AssetsRoot {
@@ -23,15 +25,19 @@ struct TextAsset {
   std::string text;
 
   // Finds `name` under the assets root as given, then with ".json", then with ".txt". A missing or
-  // unreadable file logs an error and gives nullopt.
-  static std::optional<TextAsset> Load(std::string_view name);
+  // unreadable file logs an error and gives nullopt, with the reason in `why` ("missing or
+  // unreadable", "larger than 16777216 bytes", ...).
+  static std::optional<TextAsset> Load(std::string_view name, std::string* why = nullptr);
   // A file given by its path (tests and tools); its label is "assets/..." when it lies under the
-  // assets root, else the path as given. Nothing is logged: a missing file gives nullopt.
-  static std::optional<TextAsset> LoadFile(const std::filesystem::path& path);
+  // assets root, else the path as given. Nothing is logged: a file that cannot be read gives nullopt
+  // and the reason in `why`.
+  static std::optional<TextAsset> LoadFile(const std::filesystem::path& path, std::string* why = nullptr);
   // The label LoadFile gives the file at `path`.
   static std::string Label(const std::filesystem::path& path);
-  // Files larger than this are refused unread; no asset comes near it.
-  static constexpr std::uintmax_t kMaxBytes = 16u << 20;
+  // Files larger than this are refused; no asset comes near it.
+  static constexpr std::uintmax_t kMaxBytes = kMaxTextBytes;
+  // The reason an asset file could not be had, as the checker and the game report it.
+  static std::string Why(const TextFile& file);
 };
 
 // Where an asset named in code lies: a bare name ("player") is <root>/<folder>/player.json; a name

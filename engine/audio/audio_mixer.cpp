@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/core/trace.h"
 
 namespace engine {
 
@@ -106,12 +105,10 @@ void NullMixer::StartVoice(const VoiceStart& v) {
     p.time = Engine::Current().time;
     p.frame = Engine::Current().frameCount;
   }
+  // The oldest go in one batch: a play costs the same however long the run has been.
+  if (plays_.size() >= 2 * kKeptPlays)
+    plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(plays_.size() - kKeptPlays));
   plays_.push_back(p);
-  Trace::Emit("audio", {{"clip", p.clip},
-                        {"source", p.source},
-                        {"volume", std::round(p.volume * 10000.0f) / 10000.0f},
-                        {"oneShot", p.oneShot},
-                        {"muted", p.muted}});
 }
 
 void NullMixer::Mix(float* out, int frames, int /*sampleRate*/) {

@@ -66,9 +66,11 @@ class SoftwareMixer : public AudioMixerBackend {
   float master_ = 1.0f;
 };
 
-// Headless: silence, and a record of every play start (also written to the trace).
+// Headless: silence, and a record of the latest play starts (every one is written to the trace).
 class NullMixer : public AudioMixerBackend {
  public:
+  // The record holds at least this many of the latest plays and at most twice as many.
+  static constexpr size_t kKeptPlays = 256;
   struct Play {
     std::string clip;
     std::string source;

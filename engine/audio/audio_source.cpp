@@ -62,7 +62,7 @@ void AudioSource::StartVoice(Voice& v, AudioSystem& sys, bool oneShot) {
   start.loop = !oneShot && loop;
   start.oneShot = oneShot;
   start.muted = mute;
-  sys.mixer().StartVoice(start);
+  sys.StartVoice(start);
 }
 
 void AudioSource::Play() {

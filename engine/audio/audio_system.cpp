@@ -2,10 +2,13 @@
 #include "engine/audio/audio_system.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/trace.h"
 
 namespace engine {
 
@@ -21,6 +24,15 @@ AudioSystem* AudioSystem::Find() {
 
 void AudioSystem::SetMixer(std::shared_ptr<AudioMixerBackend> mixer) {
   mixer_ = mixer ? std::move(mixer) : std::make_shared<NullMixer>();
+}
+
+void AudioSystem::StartVoice(const VoiceStart& v) {
+  Trace::Emit("audio", {{"clip", v.clip ? v.clip->name : std::string()},
+                        {"source", v.sourceName},
+                        {"volume", std::round(v.volume * 10000.0f) / 10000.0f},
+                        {"oneShot", v.oneShot},
+                        {"muted", v.muted}});
+  mixer_->StartVoice(v);
 }
 
 void AudioSystem::Add(AudioSource* s) {

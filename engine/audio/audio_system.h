@@ -34,6 +34,9 @@ class AudioSystem {
   float volume = 1.0f;  // [Limit: 0..1]
 
   uint64_t NextVoiceId() { return nextVoice_++; }
+  // A source's play start: written to the trace ({"type":"audio",...}) whichever mixer plays it,
+  // so that window and headless runs list the same sounds, then handed to the mixer.
+  void StartVoice(const VoiceStart& v);
   void Add(AudioSource* s);
   void Remove(AudioSource* s);
 

@@ -563,12 +563,13 @@ bool StartsWithNoCase(std::string_view s, size_t pos, std::string_view word) {
   return true;
 }
 
-template <size_t N>
-int ReadName(std::string_view s, size_t& pos, const std::array<std::string, N>& full, const std::array<std::string, N>& abbr) {
+template <size_t N, class Starts>
+int ReadName(std::string_view s, size_t& pos, const std::array<std::string, N>& full, const std::array<std::string, N>& abbr,
+             Starts&& starts) {
   for (size_t k = 0; k < N; ++k)
-    if (StartsWithNoCase(s, pos, full[k])) { pos += full[k].size(); return static_cast<int>(k); }
+    if (starts(s, pos, full[k])) { pos += full[k].size(); return static_cast<int>(k); }
   for (size_t k = 0; k < N; ++k)
-    if (StartsWithNoCase(s, pos, abbr[k])) { pos += abbr[k].size(); return static_cast<int>(k); }
+    if (starts(s, pos, abbr[k])) { pos += abbr[k].size(); return static_cast<int>(k); }
   return -1;
 }
 
@@ -578,7 +579,11 @@ bool MatchLiteral(std::string_view s, size_t& pos, std::string_view lit) {
   return true;
 }
 
-bool MatchPattern(std::string_view pattern, std::string_view s, const Culture& c, Fields& f) {
+// `exact`: names and designators must stand as the culture writes them (no case folding).
+bool MatchPattern(std::string_view pattern, std::string_view s, const Culture& c, Fields& f, bool exact = false) {
+  auto starts = [exact](std::string_view text, size_t pos, std::string_view word) {
+    return exact ? !word.empty() && text.substr(pos, word.size()) == word : StartsWithNoCase(text, pos, word);
+  };
   size_t pos = 0;
   for (size_t i = 0; i < pattern.size();) {
     char ch = pattern[i];
@@ -591,7 +596,7 @@ bool MatchPattern(std::string_view pattern, std::string_view s, const Culture& c
         if (n <= 2) {
           if (!ReadNumber(s, pos, 1, 2, v)) return false;
           f.day = static_cast<int>(v);
-        } else if (ReadName(s, pos, c.dayNames, c.abbreviatedDayNames) < 0) {
+        } else if (ReadName(s, pos, c.dayNames, c.abbreviatedDayNames, starts) < 0) {
           return false;
         }
         break;
@@ -600,7 +605,7 @@ bool MatchPattern(std::string_view pattern, std::string_view s, const Culture& c
           if (!ReadNumber(s, pos, 1, 2, v)) return false;
           f.month = static_cast<int>(v);
         } else {
-          int m = ReadName(s, pos, c.monthNames, c.abbreviatedMonthNames);
+          int m = ReadName(s, pos, c.monthNames, c.abbreviatedMonthNames, starts);
           if (m < 0) return false;
           f.month = m + 1;
         }
@@ -634,8 +639,8 @@ bool MatchPattern(std::string_view pattern, std::string_view s, const Culture& c
         break;
       }
       case 't':
-        if (StartsWithNoCase(s, pos, c.amDesignator)) { pos += c.amDesignator.size(); f.designator = 0; }
-        else if (StartsWithNoCase(s, pos, c.pmDesignator)) { pos += c.pmDesignator.size(); f.designator = 1; }
+        if (starts(s, pos, c.amDesignator)) { pos += c.amDesignator.size(); f.designator = 0; }
+        else if (starts(s, pos, c.pmDesignator)) { pos += c.pmDesignator.size(); f.designator = 1; }
         else return false;
         break;
       case '/':
@@ -805,6 +810,22 @@ bool Culture::TryParse(std::string_view text, DateTime& out) const {
     }
   }
   return false;
+}
+
+bool Culture::TryParseExact(std::string_view text, std::string_view pattern, DateTime& out) const {
+  Fields f;
+  if (!MatchPattern(pattern, text, *this, f, true)) return false;
+  auto d = Build(f, DateTimeKind::Unspecified);
+  if (!d) return false;
+  out = *d;
+  return true;
+}
+
+bool Culture::TryParseIso(std::string_view text, DateTime& out) {
+  auto d = ParseIso(text);
+  if (!d) return false;
+  out = *d;
+  return true;
 }
 
 }  // namespace engine

@@ -62,10 +62,12 @@ class Culture {
   // threads run; the reference stays valid until the next SetCurrent.
   static const Culture& Current();
   static void SetCurrent(Culture culture);
-  // A culture by name: "de-DE", "de_DE.UTF-8", a bare language ("de"), or "C", "POSIX",
-  // "invariant" and "" for the invariant one. nullopt for a name the table does not know.
+  // A culture by locale name, from the platform's locale data: "de-DE", "de_DE.UTF-8", a bare
+  // language ("de" gives "de-DE"), a country the data does not know ("de-XX" gives "de-DE"), or
+  // "C", "POSIX", "invariant" and "" for the invariant one. nullopt for a language the data does
+  // not have.
   static std::optional<Culture> Find(std::string_view name);
-  // Every full name Find knows ("en-US", ...).
+  // Every language-and-country name the locale data has ("en-US", "zh-Hant-TW", ...).
   static std::vector<std::string> KnownNames();
   // The locale the process was started with for numbers: LC_ALL, else LC_NUMERIC, else LANG
   // (the first that is set and not empty); "" when none is.
@@ -97,6 +99,13 @@ class Culture {
   // Reads the general form of this culture and its variants (without seconds, with a fraction of
   // a second, a date alone) with one- or two-digit numbers, and ISO 8601. False on anything else.
   bool TryParse(std::string_view text, DateTime& out) const;
+  // Reads text written with exactly this custom pattern in this culture: names and AM/PM
+  // designators as written (case counts), numbers of one or two digits (up to four for a year).
+  bool TryParseExact(std::string_view text, std::string_view pattern, DateTime& out) const;
+  // ISO 8601 alone, the same in every culture: "yyyy-MM-dd[(T| )HH:mm[:ss[.fffffff]]]" with an
+  // optional "Z" (a Utc value) or "+hh:mm" offset (the local time of that instant, through the
+  // current clock); without either the value is Unspecified.
+  static bool TryParseIso(std::string_view text, DateTime& out);
 
   // The rounding the fixed formats use, as a number: `value` to 15 significant digits, then to
   // `decimals` places with halves away from zero (1.15 gives 1.2; 1.149 gives 1.1). Not-a-number

@@ -1,6 +1,8 @@
 // Static time and application fronts over the current engine.
 #include "engine/core/time.h"
 
+#include <atomic>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
@@ -40,6 +42,7 @@ bool Time::inFixedTimeStep() { return Engine::Current().inFixedStep; }
 namespace {
 void (*g_openUrl)(const std::string&) = nullptr;
 std::string g_dataPath;
+std::atomic<bool> g_developerMode{false};
 }  // namespace
 
 int Application::targetFrameRate() { return Engine::Current().targetFrameRate; }
@@ -54,5 +57,7 @@ void Application::Quit() { Engine::Current().quitRequested = true; }
 bool Application::quitRequested() { return Engine::Current().quitRequested; }
 std::string Application::persistentDataPath() { return g_dataPath; }
 void Application::SetPersistentDataPath(const std::string& path) { g_dataPath = path; }
+bool Application::developerMode() { return g_developerMode.load(std::memory_order_relaxed); }
+void Application::SetDeveloperMode(bool on) { g_developerMode.store(on, std::memory_order_relaxed); }
 
 }  // namespace engine

@@ -36,6 +36,10 @@ class Application {
   static bool quitRequested();
   static std::string persistentDataPath();
   static void SetPersistentDataPath(const std::string& path);
+  // The developer switch, for the whole process: off unless the front end was asked for it. A
+  // game's developer controls (debug keys, cheats) act only while it is on.
+  static bool developerMode();
+  static void SetDeveloperMode(bool on);
 };
 
 }  // namespace engine

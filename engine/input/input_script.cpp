@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/assets/asset_reader.h"
+#include "engine/assets/text_file.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -34,27 +32,13 @@ constexpr int kMaxFrame = 100000000;
 }  // namespace
 
 std::unique_ptr<InputScript> InputScript::LoadFile(const std::string& path, std::string* error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    if (error) *error = "input script '" + path + "': is a directory, not a file";
+  // Whatever the path is (a file, a pipe, /dev/zero), no more than a data file may hold is read.
+  TextFile file = ReadTextFile(path, kMaxJsonBytes);
+  if (!file.text) {
+    if (error) *error = "input script '" + path + "': " + file.Why();
     return nullptr;
   }
-  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > kMaxJsonBytes) {
-    if (error) *error = "input script '" + path + "': larger than " + std::to_string(kMaxJsonBytes) + " bytes";
-    return nullptr;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "input script '" + path + "': cannot open the file";
-    return nullptr;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = "input script '" + path + "': cannot read the file";
-    return nullptr;
-  }
-  return Parse(ss.str(), path, error);
+  return Parse(*file.text, path, error);
 }
 
 std::unique_ptr<InputScript> InputScript::Parse(const std::string& text, const std::string& source,

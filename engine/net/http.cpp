@@ -77,12 +77,14 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-bool HasWebScheme(const std::string& url) {
+}  // namespace
+
+bool IsWebAddress(const std::string& url) {
   std::string lower = url.substr(0, 8);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+  size_t host = lower.rfind("http://", 0) == 0 ? 7 : lower.rfind("https://", 0) == 0 ? 8 : 0;
+  return host > 0 && url.size() > host && url[host] != '/';
 }
-}  // namespace
 
 const char* HttpResultName(HttpResult r) {
   switch (r) {
@@ -339,7 +341,7 @@ void HttpRequest::Start(std::function<void(HttpRequest&)> onDone, Object* owner)
     PostCompletion(job_);
     return;
   }
-  if (!HasWebScheme(url)) {
+  if (!IsWebAddress(url)) {
     job_->result = HttpResult::ConnectionError;
     job_->error = "Invalid URL (only http and https are supported)";
     PostCompletion(job_);

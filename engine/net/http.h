@@ -25,6 +25,9 @@ enum class HttpResult {
 };
 const char* HttpResultName(HttpResult r);
 
+// True for the addresses requests are sent to: "http://" or "https://" (in any case) and a host.
+bool IsWebAddress(const std::string& url);
+
 namespace detail {
 struct HttpJob;
 }

@@ -36,7 +36,16 @@ PhysicsSystem& PhysicsSystem::Get() { return Engine::Current().Service<PhysicsSy
 PhysicsSystem* PhysicsSystem::Find() { return Engine::HasCurrent() ? Engine::Current().FindService<PhysicsSystem>() : nullptr; }
 
 Collider* PhysicsSystem::ColliderOf(PhysicsBodyId id) const {
-  return id < colliders_.size() ? colliders_[id].get() : nullptr;
+  const size_t i = static_cast<size_t>(id) - firstId_;  // an id below the span wraps past the end
+  return i < colliders_.size() ? colliders_[i].get() : nullptr;
+}
+
+void PhysicsSystem::DropDeadFront() {
+  while (deadFront_ < colliders_.size() && !colliders_[deadFront_]) ++deadFront_;
+  if (deadFront_ == 0 || deadFront_ * 2 < colliders_.size()) return;
+  colliders_.erase(colliders_.begin(), colliders_.begin() + static_cast<std::ptrdiff_t>(deadFront_));
+  firstId_ += static_cast<PhysicsBodyId>(deadFront_);
+  deadFront_ = 0;
 }
 
 void PhysicsSystem::Register(Collider* c) {
@@ -52,16 +61,19 @@ void PhysicsSystem::Register(Collider* c) {
   c->syncedVersion_ = c->transform()->version();
   c->syncedLayer_ = c->gameObject()->layer;
   c->syncedBody_ = c->attachedRigidbody();
-  if (c->body_ >= colliders_.size()) colliders_.resize(c->body_ + 1);
-  colliders_[c->body_] = c;
+  if (colliders_.empty()) firstId_ = c->body_;
+  const size_t slot = c->body_ - firstId_;
+  if (slot >= colliders_.size()) colliders_.resize(slot + 1);
+  colliders_[slot] = c;
   list_.push_back(c);
 }
 
 void PhysicsSystem::Unregister(Collider* c) {
   if (c->body_ == kNoBody) return;
   world_.RemoveBody(c->body_);
-  if (c->body_ < colliders_.size()) colliders_[c->body_] = nullptr;
+  if (const size_t i = static_cast<size_t>(c->body_) - firstId_; i < colliders_.size()) colliders_[i] = nullptr;
   c->body_ = kNoBody;
+  DropDeadFront();
   list_.erase(std::remove_if(list_.begin(), list_.end(), [c](const Ref<Collider>& r) { return !r || r.get() == c; }),
               list_.end());
 }
@@ -160,6 +172,8 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
   std::vector<Behaviour*> receivers = std::move(receivers_);
   std::vector<Ref<Behaviour>> refs = std::move(refs_);
   Collision col;  // one for the whole step: its contact list keeps its storage
+  // A callback that steps the world again tells its own contacts; this one's are told after.
+  const Ref<Collider> outerReceiving = receiving_;
   for (const PhysicsContact& pc : contacts) {
     Ref<Collider> a = ColliderOf(pc.a), b = ColliderOf(pc.b);
     // Exits of colliders that went away were already dropped by the world. A collider switched
@@ -183,6 +197,7 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
         Behaviour* beh = r.get();
         // Through the handles: a callback may have freed either side outright.
         if (!beh || !Alive(side == 0 ? a.get() : b.get()) || !Alive(side == 0 ? b.get() : a.get())) continue;
+        receiving_ = side == 0 ? a : b;
         if (pc.isTrigger) {
           switch (pc.phase) {
             case ContactPhase::Begin: beh->OnTriggerEnter(other); break;
@@ -201,6 +216,7 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContact>& contacts) {
       b = ColliderOf(pc.b);
     }
   }
+  receiving_ = outerReceiving;
   refs.clear();
   receivers_ = std::move(receivers);
   refs_ = std::move(refs);

@@ -1,5 +1,5 @@
 // The key-value store: a memory map for reads in front of one SQLite table written through prepared
-// statements, one autocommitted statement per write.
+// statements, one autocommitted statement per write, or one SQL transaction per store transaction.
 #include "engine/prefs/prefs.h"
 
 #include <sqlite3.h>
@@ -12,13 +12,16 @@
 #include <memory>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
+#include "engine/prefs/fault_hooks.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -62,7 +65,8 @@ class Database {
 
   OpenResult Open(const fs::path& file, ValueMap& out) {
     file_ = file;
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             prefs_internal::FileLayerName());
     if (rc != SQLITE_OK) return Fail(rc);
     sqlite3_extended_result_codes(db_, 1);
     // Another copy of the game on the same data directory waits briefly instead of failing a write.
@@ -126,7 +130,8 @@ class Database {
     db_ = nullptr;
   }
 
-  bool Upsert(std::string_view key, const Value& value) {
+  // Each returns the database's reason for refusing, or an empty text when the write is stored.
+  std::string Upsert(std::string_view key, const Value& value) {
     sqlite3_stmt* s = upsert_.get();
     sqlite3_reset(s);
     BindKey(s, key);
@@ -146,19 +151,33 @@ class Database {
         break;
       }
     }
-    return Step(s, "store", key);
+    return Step(s);
   }
 
-  bool Delete(std::string_view key) {
+  std::string Delete(std::string_view key) {
     sqlite3_stmt* s = delete_.get();
     sqlite3_reset(s);
     BindKey(s, key);
-    return Step(s, "delete", key);
+    return Step(s);
   }
 
-  bool DeleteAll() {
+  std::string DeleteAll() {
     sqlite3_reset(deleteAll_.get());
-    return Step(deleteAll_.get(), "delete all keys", "");
+    return Step(deleteAll_.get());
+  }
+
+  // One SQL transaction: every key of `keys` takes its value in `values`, or is deleted when absent
+  // there. All or nothing: a refused statement or commit rolls the whole transaction back.
+  std::string Apply(const std::vector<std::string>& keys, const ValueMap& values) {
+    std::string error = Exec("BEGIN IMMEDIATE");
+    for (size_t i = 0; error.empty() && i < keys.size(); ++i) {
+      auto it = values.find(keys[i]);
+      error = it != values.end() ? Upsert(keys[i], it->second) : Delete(keys[i]);
+    }
+    if (error.empty()) error = Exec("COMMIT");
+    // A refused statement or commit may or may not have ended the transaction already.
+    if (!error.empty() && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return error;
   }
 
   void Checkpoint() {
@@ -234,14 +253,23 @@ class Database {
   }
   static void BindKey(sqlite3_stmt* s, std::string_view key) { BindText(s, 1, key); }
 
-  bool Step(sqlite3_stmt* s, const char* what, std::string_view key) {
+  std::string Step(sqlite3_stmt* s) {
     int rc = sqlite3_step(s);
-    std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    std::string error = rc == SQLITE_DONE ? "" : ErrorText(rc);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);  // the bound texts were borrowed
-    if (rc == SQLITE_DONE) return true;
-    Debug::Errorf("PlayerPrefs: could not {} '{}' in {}: {}", what, key, file_.string(), error);
-    return false;
+    return error;
+  }
+
+  std::string Exec(const char* sql) {
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? "" : ErrorText(rc);
+  }
+
+  // Never empty: an empty text means success to the callers.
+  std::string ErrorText(int rc) const {
+    const char* m = sqlite3_errmsg(db_);
+    return m && *m && std::string_view(m) != "not an error" ? m : sqlite3_errstr(rc);
   }
 
   sqlite3* db_ = nullptr;
@@ -249,10 +277,21 @@ class Database {
   Stmt upsert_, delete_, deleteAll_, select_;
 };
 
+// The open transaction: the keys it touched, in the order first touched, with what each held before.
+struct Pending {
+  int depth = 0;
+  unsigned long id = 0;
+  std::string name;
+  std::vector<std::string> keys;
+  std::unordered_map<std::string, std::optional<Value>> before;
+};
+
 struct Store {
   ValueMap values;
   std::unique_ptr<Database> db;
   fs::path file;
+  Pending tx;
+  unsigned long lastTx = 0;
 };
 
 Store& S() {
@@ -295,15 +334,92 @@ double TraceNumber(float f) {
   return std::strtod(fmt::format("{}", f).c_str(), nullptr);
 }
 
-void Write(std::string_view key, Value value, nlohmann::json traced) {
+nlohmann::json Traced(const Value& v) {
+  switch (v.index()) {
+    case 0: return std::get<int>(v);
+    case 1: return TraceNumber(std::get<float>(v));
+    default: return std::get<std::string>(v);
+  }
+}
+
+nlohmann::json Held(std::string_view key) {
   Store& s = S();
-  if (s.db) s.db->Upsert(key, value);
+  auto it = s.values.find(key);
+  return it == s.values.end() ? nlohmann::json(nullptr) : Traced(it->second);
+}
+
+// Remembers what a key held before the open transaction first touched it.
+void Touch(std::string_view key) {
+  Pending& tx = S().tx;
+  if (tx.before.count(std::string(key))) return;
+  auto it = S().values.find(key);
+  tx.before.emplace(std::string(key), it == S().values.end() ? std::nullopt : std::optional<Value>(it->second));
+  tx.keys.emplace_back(key);
+}
+
+void Refused(std::string_view what, std::string_view key, nlohmann::json wanted, const std::string& error) {
+  Store& s = S();
+  Debug::Errorf("PlayerPrefs: could not {} '{}' in {}: {}; it keeps the value it had", what, key, s.file.string(), error);
+  EmitPref({{"key", std::string(key)}, {"value", Held(key)}, {"wanted", std::move(wanted)}, {"failed", true},
+            {"error", error}});
+}
+
+void Write(std::string_view key, Value value) {
+  prefs_internal::BeginStep();
+  Store& s = S();
+  nlohmann::json line = {{"key", std::string(key)}, {"value", Traced(value)}};
+  if (s.tx.depth > 0) {
+    Touch(key);
+    line["tx"] = s.tx.name;
+  } else if (s.db) {
+    if (std::string error = s.db->Upsert(key, value); !error.empty()) {
+      Refused("store", key, line["value"], error);
+      return;
+    }
+  }
   auto it = s.values.find(key);
   if (it != s.values.end())
     it->second = std::move(value);
   else
     s.values.emplace(std::string(key), std::move(value));
-  EmitPref({{"key", std::string(key)}, {"value", std::move(traced)}});
+  EmitPref(std::move(line));
+}
+
+// Commits the open transaction (its outermost scope has ended); false when it was refused and undone.
+bool CommitPending() {
+  Store& s = S();
+  Pending tx = std::move(s.tx);
+  s.tx = Pending{};
+  if (tx.keys.empty()) return true;
+  prefs_internal::BeginStep();
+  const std::string error = s.db ? s.db->Apply(tx.keys, s.values) : "";
+  const int count = static_cast<int>(tx.keys.size());
+  if (error.empty()) {
+    EmitPref({{"commit", tx.name}, {"keys", count}});
+    return true;
+  }
+  std::string names;
+  for (const std::string& k : tx.keys) names += (names.empty() ? "'" : ", '") + k + "'";
+  Debug::Errorf("PlayerPrefs: could not commit '{}' ({}) to {}: {}; none of it is stored, every key keeps the value "
+                "it had before",
+                tx.name, names, s.file.string(), error);
+  EmitPref({{"commit", tx.name}, {"keys", count}, {"failed", true}, {"error", error}});
+  for (const std::string& k : tx.keys) {
+    const std::optional<Value>& old = tx.before[k];
+    nlohmann::json line = {{"key", k}};
+    if (old) {
+      s.values[k] = *old;
+      line["value"] = Traced(*old);
+    } else {
+      s.values.erase(k);
+      line["value"] = nullptr;
+      line["deleted"] = true;
+    }
+    line["tx"] = tx.name;
+    line["undone"] = true;
+    EmitPref(std::move(line));
+  }
+  return false;
 }
 
 template <class T>
@@ -332,6 +448,7 @@ fs::path ResolveDataDir(const std::optional<std::string>& override) {
 
 bool PlayerPrefs::Open(const fs::path& dataDir) {
   Close();
+  prefs_internal::ReadFaultEnvironment();
   Store& s = S();
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -366,6 +483,7 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
 
 void PlayerPrefs::Close() {
   Store& s = S();
+  if (s.tx.depth > 0) CommitPending();
   s.db.reset();
   s.file.clear();
   s.values.clear();
@@ -389,11 +507,9 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
   return v ? *v : std::string(defaultValue);
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { Write(key, value, value); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Write(key, value, TraceNumber(value)); }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-  Write(key, std::string(value), std::string(value));
-}
+void PlayerPrefs::SetInt(std::string_view key, int value) { Write(key, value); }
+void PlayerPrefs::SetFloat(std::string_view key, float value) { Write(key, value); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
   Store& s = S();
@@ -401,22 +517,68 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
+  prefs_internal::BeginStep();
   Store& s = S();
-  if (s.db) s.db->Delete(key);
+  nlohmann::json line = {{"key", std::string(key)}, {"value", nullptr}, {"deleted", true}};
+  if (s.tx.depth > 0) {
+    Touch(key);
+    line["tx"] = s.tx.name;
+  } else if (s.db) {
+    if (std::string error = s.db->Delete(key); !error.empty()) {
+      Refused("delete", key, nullptr, error);
+      return;
+    }
+  }
   if (auto it = s.values.find(key); it != s.values.end()) s.values.erase(it);
-  EmitPref({{"key", std::string(key)}, {"value", nullptr}, {"deleted", true}});
+  EmitPref(std::move(line));
 }
 
 void PlayerPrefs::DeleteAll() {
+  prefs_internal::BeginStep();
   Store& s = S();
-  if (s.db) s.db->DeleteAll();
+  nlohmann::json line = {{"key", nullptr}, {"value", nullptr}, {"deleted", true}};
+  if (s.tx.depth > 0) {
+    for (const auto& [k, v] : s.values) Touch(k);
+    line["tx"] = s.tx.name;
+  } else if (s.db) {
+    if (std::string error = s.db->DeleteAll(); !error.empty()) {
+      Debug::Errorf("PlayerPrefs: could not delete all keys in {}: {}; every key keeps the value it had",
+                    s.file.string(), error);
+      EmitPref({{"key", nullptr}, {"wanted", nullptr}, {"failed", true}, {"error", error}});
+      return;
+    }
+  }
   s.values.clear();
-  EmitPref({{"key", nullptr}, {"value", nullptr}, {"deleted", true}});
+  EmitPref(std::move(line));
 }
 
 void PlayerPrefs::Save() {
   Store& s = S();
   if (s.db) s.db->Checkpoint();
 }
+
+PlayerPrefs::Transaction::Transaction(std::string_view name) {
+  Store& s = S();
+  if (s.tx.depth++ == 0) {
+    s.tx.id = ++s.lastTx;
+    s.tx.name = std::string(name);
+  }
+  id_ = s.tx.id;
+}
+
+PlayerPrefs::Transaction::~Transaction() { Commit(); }
+
+bool PlayerPrefs::Transaction::Commit() {
+  if (done_) return stored_;
+  done_ = true;
+  Store& s = S();
+  // Closing the store committed the transaction already.
+  if (s.tx.depth == 0 || s.tx.id != id_) return stored_;
+  if (--s.tx.depth > 0) return stored_;
+  stored_ = CommitPending();
+  return stored_;
+}
+
+bool PlayerPrefs::InTransaction() { return S().tx.depth > 0; }
 
 }  // namespace engine

@@ -141,6 +141,27 @@ bool NamedColor(std::string_view name, Color& out) {
 
 int RoundPx(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, kMaxPixelSize); }
 
+// Format characters that steer direction or joining and are never drawn (the marks some locales
+// put before a minus sign, a zero-width space, a byte-order mark).
+bool IsIgnorable(uint32_t cp) {
+  return cp == 0x061C || cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x2064) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
+}
+
+// A character of the same look for separators and signs of number text that a face may lack;
+// 0 when there is none. No-break spaces stay no-break, so a number never wraps inside.
+uint32_t LookAlike(uint32_t cp) {
+  switch (cp) {
+    case 0x202F: case 0x2007: case 0x2008: case 0x2009: case 0x200A: return 0x00A0;
+    case 0x2212: return '-';
+    case 0x2019: return '\'';
+    case 0x2E41: return 0x060C;  // reversed comma: the Arabic comma has its shape
+    case 0x060C: return ',';
+    case 0x066A: return '%';
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -296,6 +317,22 @@ TextLayout Font::Layout(std::string_view text, Rect rect, const TextSettings& st
 
 TextLayout Font::LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, const TextSettings& st) const {
   const Impl& im = *impl_;
+  // The face and character a char is drawn with: the run's face, else the regular face (an
+  // upright glyph in an italic run beats a replacement), then the same for a look-alike, and
+  // only then the replacement glyph.
+  auto has = [&im](int face, uint32_t cp) { return stbtt_FindGlyphIndex(&im.faces[face].info, static_cast<int>(cp)) != 0; };
+  auto Resolve = [&](int& face, uint32_t& cp) {
+    const int styled = face, regular = im.faceOf[0];
+    for (uint32_t c = cp; c != 0; c = LookAlike(c))
+      for (int f : {styled, regular})
+        if (has(f, c)) {
+          face = f;
+          cp = c;
+          return;
+        }
+    face = styled;
+    cp = has(styled, 0xFFFD) ? 0xFFFD : '?';
+  };
   const float maxWidth = st.horizontalOverflow == HorizontalWrapMode::Wrap ? rect.width : Mathf::Infinity;
   auto build = [&](float baseSize, FontLayoutWork& w) {
     w.chars.clear();
@@ -303,12 +340,11 @@ TextLayout Font::LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, 
     w.kern.clear();
     w.lines.clear();
     for (const StyledChar& s : styled) {
-      const int face = im.faceOf[(s.bold ? 1 : 0) + (s.italic ? 2 : 0)];
+      int face = im.faceOf[(s.bold ? 1 : 0) + (s.italic ? 2 : 0)];
       uint32_t cp = s.cp;
-      if (cp != '\n' && cp != '\r' && cp != '\t' && stbtt_FindGlyphIndex(&im.faces[face].info, static_cast<int>(cp)) == 0)
-        cp = stbtt_FindGlyphIndex(&im.faces[face].info, 0xFFFD) ? 0xFFFD : '?';
-      if (cp == '\r') continue;
+      if (cp == '\r' || IsIgnorable(cp)) continue;
       if (cp == '\t') cp = ' ';
+      if (cp != '\n') Resolve(face, cp);
       w.chars.push_back({cp, face, RoundPx(s.sized ? s.size : baseSize), s.color});
     }
     w.advance.resize(w.chars.size());

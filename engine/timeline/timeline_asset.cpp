@@ -171,10 +171,11 @@ std::shared_ptr<const TimelineAsset> TimelineAsset::Load(const std::string& name
   const std::filesystem::path path = ResolveNamedAsset("timelines", nameOrPath);
   if (auto it = cache.find(path.string()); it != cache.end()) return it->second;
   std::shared_ptr<const TimelineAsset> tl;
-  if (std::optional<TextAsset> text = TextAsset::LoadFile(path)) {
-    tl = Parse(text->text, text->label);
+  TextFile read = ReadTextFile(path, TextAsset::kMaxBytes);
+  if (read.text) {
+    tl = Parse(*read.text, TextAsset::Label(path));
   } else {
-    Debug::Errorf("{}: cannot open the file", TextAsset::Label(path));
+    Debug::Errorf("{}: {}", TextAsset::Label(path), read.Why());
     tl = std::make_shared<TimelineAsset>();
   }
   cache.emplace(path.string(), tl);

@@ -1,4 +1,4 @@
-// Mute rules over the profile's keys.
+// Mute and vibration rules over the profile's keys.
 #include "gameplay/audio/sound_settings.h"
 
 #include "engine/prefs/prefs.h"
@@ -8,6 +8,7 @@ using engine::PlayerPrefs;
 
 bool StoredMusicMute() { return PlayerPrefs::GetInt(Helper::MusicMute, 0) == 1; }
 bool StoredSoundMute() { return PlayerPrefs::GetInt(Helper::SoundMute, 0) == 1; }
+bool StoredVibra() { return PlayerPrefs::GetInt(Helper::Vibra, 1) == 1; }
 
 bool ToggleMusicMute(bool musicIsPlaying) {
   bool mute = musicIsPlaying;

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/physics_system.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/offscreen_indicator.h"
 #include "gameplay/audio/sfx_script.h"
@@ -82,6 +83,9 @@ void LevelBoss::OnTriggerEnter(Collider* other) {
   if (GhostState || !other) return;
   // Dead: a hit through another collider of the boss counts no more.
   if (totalBlood <= 0) return;
+  // The boss's rigid body also hears the contacts of its attack box, which hangs under it: only a
+  // hit on the body itself counts, or a swing into an attack would take two marks.
+  if (!MetOnTheBody()) return;
   const std::string& tag = other->gameObject()->tag;
   const char* line = nullptr;
   if (tag == "PlayerHitBoxCaptain") line = "tessssaaaaaaaaaaaaaaaaaaaaaaa4";
@@ -95,6 +99,13 @@ void LevelBoss::OnTriggerEnter(Collider* other) {
   Transform* parent = other->transform()->parent();
   Transform* hitter = parent ? parent->parent() : nullptr;
   if (hitter) hitter->SetLocalScale(hitter->localScale() + scaleChange * static_cast<float>(numberOfKill));
+}
+
+bool LevelBoss::MetOnTheBody() const {
+  // Told outside a physics step (a direct call), the caller means the body.
+  PhysicsSystem* physics = PhysicsSystem::Find();
+  Collider* met = physics ? physics->ReceivingCollider() : nullptr;
+  return !met || met->gameObject() == gameObject();
 }
 
 void LevelBoss::DieByPlayer() {

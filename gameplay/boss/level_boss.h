@@ -59,6 +59,7 @@ class LevelBoss : public engine::Behaviour {
 
  private:
   void Die();
+  bool MetOnTheBody() const;
 };
 
 class BossLevelSign : public engine::Behaviour {

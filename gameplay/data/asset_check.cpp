@@ -131,7 +131,8 @@ void CheckScene(Report& r, const SceneAssets& a) {
 
 // The controllers and timelines the game loads by name, then any other file of their folders.
 template <size_t N, class Read>
-void CheckFolder(const char* folder, const char* const (&loaded)[N], engine::ValidationResult& result, Read read) {
+void CheckFolder(const char* folder, const std::array<const char*, N>& loaded, engine::ValidationResult& result,
+                 Read read) {
   namespace fs = std::filesystem;
   const fs::path dir = engine::AssetsRoot::Get() / folder;
   std::set<std::string> names(std::begin(loaded), std::end(loaded));
@@ -141,9 +142,10 @@ void CheckFolder(const char* folder, const char* const (&loaded)[N], engine::Val
       if (e.path().extension() == ".json") names.insert(e.path().stem().string());
   for (const std::string& name : names) {
     const fs::path path = engine::ResolveNamedAsset(folder, name);
-    std::optional<engine::TextAsset> text = engine::TextAsset::LoadFile(path);
+    std::string why;
+    std::optional<engine::TextAsset> text = engine::TextAsset::LoadFile(path, &why);
     if (!text) {
-      result.Add({engine::TextAsset::Label(path), "", "missing or unreadable (the game loads it)"});
+      result.Add({engine::TextAsset::Label(path), "", UnreadableAsset(why)});
       continue;
     }
     read(*text, result);
@@ -151,6 +153,10 @@ void CheckFolder(const char* folder, const char* const (&loaded)[N], engine::Val
 }
 
 }  // namespace
+
+std::string UnreadableAsset(const std::string& why) {
+  return why == "missing or unreadable" ? why + " (the game loads it)" : why + " (the game refuses it)";
+}
 
 void CheckAnimationAssets(engine::ValidationResult& result) {
   CheckFolder("anim", kGameAnimators, result, [](const engine::TextAsset& t, engine::ValidationResult& r) {

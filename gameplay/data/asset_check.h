@@ -8,23 +8,25 @@
 
 #include "engine/assets/asset_reader.h"
 #include "engine/assets/text_asset.h"
+#include "gameplay/data/game_files.h"
 
-// The animator controllers and timelines the game loads by name (assets/anim/, assets/timelines/).
-inline constexpr const char* kGameAnimators[] = {"Player", "Parent", "Cloud"};
-inline constexpr const char* kGameTimelines[] = {"Intro", "BoosterCutScene", "Catch"};
-
-// Every controller and timeline the game loads, and every other file of those folders, through the
-// readers the game uses; a missing one is an error.
+// Every controller and timeline the game loads (gameplay/data/game_files.h), and every other file
+// of those folders, through the readers the game uses; a missing one is an error.
 void CheckAnimationAssets(engine::ValidationResult& result);
+
+// Why a file the game loads could not be had: "missing or unreadable (the game loads it)", or the
+// reader's own reason ("larger than 16777216 bytes (the game refuses it)").
+std::string UnreadableAsset(const std::string& why);
 
 // A configuration file (`name` under the assets root, without ".json") read into its struct the way
 // the game reads it; a missing one is an error.
 template <class T>
 void CheckConfigFile(const char* name, engine::ValidationResult& result) {
   const std::filesystem::path path = engine::AssetsRoot::Get() / (std::string(name) + ".json");
-  std::optional<engine::TextAsset> text = engine::TextAsset::LoadFile(path);
+  std::string why;
+  std::optional<engine::TextAsset> text = engine::TextAsset::LoadFile(path, &why);
   if (!text) {
-    result.Add({engine::TextAsset::Label(path), "", "missing or unreadable (the game loads it)"});
+    result.Add({engine::TextAsset::Label(path), "", UnreadableAsset(why)});
     return;
   }
   T value;

@@ -48,9 +48,10 @@ void ReadLists(engine::AssetReader& r, const char* key, std::vector<L>& out, eng
 
 template <class T>
 bool LoadFile(const std::string& path, T& out, engine::ValidationResult& result) {
-  std::optional<engine::TextAsset> text = engine::TextAsset::LoadFile(path);
+  std::string why;
+  std::optional<engine::TextAsset> text = engine::TextAsset::LoadFile(path, &why);
   if (!text) {
-    result.Add({engine::TextAsset::Label(path), "", "missing or unreadable"});
+    result.Add({engine::TextAsset::Label(path), "", why});
     return false;
   }
   engine::ValidationResult r = engine::ReadJson(text->text, text->label, out);

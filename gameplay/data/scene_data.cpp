@@ -59,9 +59,10 @@ void ReadPlaces(AssetReader& r, const char* member, std::vector<engine::Vector3>
 
 template <class T>
 void ReadFile(const std::string& name, T& out, engine::ValidationResult& result) {
-  auto text = engine::TextAsset::Load(name);
+  std::string why;
+  auto text = engine::TextAsset::Load(name, &why);
   if (!text) {
-    result.Add({"assets/" + name + ".json", "", "missing or unreadable", true});
+    result.Add({"assets/" + name + ".json", "", why, true});
     return;
   }
   result.Merge(engine::ReadJson(text->text, text->label, out));

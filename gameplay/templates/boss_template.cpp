@@ -8,6 +8,7 @@
 #include "engine/core/templates.h"
 #include "engine/physics/colliders.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "gameplay/data/game_files.h"
 #include "gameplay/boss/level_boss.h"
 #include "gameplay/templates/game_templates.h"
 #include "gameplay/templates/shapes.h"
@@ -102,7 +103,7 @@ void RegisterBossTemplate(const BossData& data) {
     box->SetSize(Vector3(1.8f, 2.6f, 1.5f));
     BuildBossModel(b, bossObject->transform());
     auto* animator = bossObject->AddComponent<Animator>();
-    animator->SetRuntimeAnimatorController(AnimatorController::Load("Boss"));
+    animator->SetRuntimeAnimatorController(LoadGameAnimator(GameAnimator::Boss));
     auto* marker = bossObject->AddComponent<OffScreenIndicator>();
     marker->markerSprite = "arrow_target";
     marker->markerColor = Color(0.9f, 0.3f, 0.3f, 1.0f);

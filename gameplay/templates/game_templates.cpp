@@ -16,6 +16,7 @@
 #include "engine/ui/offscreen_indicator.h"
 #include "engine/ui/sprite.h"
 #include "engine/core/templates.h"
+#include "gameplay/data/game_files.h"
 #include "gameplay/coin.h"
 #include "gameplay/coin_templates.h"
 #include "gameplay/coin_list.h"
@@ -174,7 +175,7 @@ GameObject* BuildParent(const ParentData& p) {
 
   GameObject* model = BuildParentRig(p, root->transform());
   auto* animator = model->AddComponent<Animator>();
-  animator->SetRuntimeAnimatorController(AnimatorController::Load("Parent"));
+  animator->SetRuntimeAnimatorController(LoadGameAnimator(GameAnimator::Parent));
   pc->anim = animator;
   // In the IK pass the head follows the player; the hands are left to the clips.
   auto* ik = model->AddComponent<ParentIkController>();
@@ -194,7 +195,7 @@ GameObject* BuildParent(const ParentData& p) {
   auto* director = cut->AddComponent<PlayableDirector>();
   director->playOnAwake = false;
   director->extrapolationMode = DirectorWrapMode::Hold;
-  director->playableAsset = TimelineAsset::Load("Catch");
+  director->playableAsset = LoadGameTimeline(GameTimeline::Catch);
   director->SetGenericBinding("ParentTrack", animator);
   pc->catchCutScene = director;
   pc->playableAsset = director->playableAsset;

@@ -8,6 +8,7 @@
 
 #include "engine/art/sprite_art.h"
 #include "gameplay/data/game_data.h"
+#include "scenes/ui_kit.h"
 
 using namespace engine;
 
@@ -69,11 +70,12 @@ void RegisterEconomySprites(const ItemScriptable& items) {
   art::RegisterIcon("shop_equiped", equiped);
   art::RegisterSprite(art::MakePanel("shop_card_on", 96, 96, 18, Color(1.0f, 0.93f, 0.7f), Color(1.0f, 0.65f, 0.1f), 6));
   art::RegisterSprite(art::MakePanel("shop_card_off", 96, 96, 18, Color::white(), Color(0.8f, 0.82f, 0.86f), 3));
-  art::RegisterSprite(art::MakePanel("shop_tab_idle", 96, 96, 24, Color(0.75f, 0.78f, 0.84f)));
-  art::RegisterSprite(art::MakePanel("shop_tab_active", 96, 96, 24, Color(0.25f, 0.55f, 0.95f)));
+  // The tabs carry white captions.
+  art::RegisterSprite(art::MakePanel("shop_tab_idle", 96, 96, 24, ui_kit::kGrey));
+  art::RegisterSprite(art::MakePanel("shop_tab_active", 96, 96, 24, ui_kit::kBlue));
   art::IconStyle ad;
   ad.shape = art::IconShape::RoundedBox;
-  ad.fill = Color(0.95f, 0.45f, 0.2f);
+  ad.fill = ui_kit::kVideo;
   ad.glyph = "AD";
   ad.glyphHeight = 0.4f;
   art::RegisterIcon("ui_ad", ad);

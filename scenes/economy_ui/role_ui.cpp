@@ -30,10 +30,10 @@ void BuildRoleChoice(Transform* canvas, UIManager* hub, MainMenuPanel* menu) {
     rb->SelectRoleBtn = b;
     rb->IconImage = Fill(At("IconImage", b->transform(), {0.5f, 0.5f}, {200, 200}, {0, 50}), Color::white());
     rb->RoleText = Label("RoleText", b->transform(), {0.5f, 0}, {260, 60}, {0, 120}, 40, "TRY IT");
-    RectTransform* badge = At("Video", b->transform(), {0.5f, 0}, {220, 70}, {0, 50});
-    Fill(badge, Color(0.95f, 0.45f, 0.2f));
+    RectTransform* badge = At("Video", b->transform(), {0.5f, 0}, {250, 70}, {0, 50});
+    Fill(badge, kVideo);
     Fill(At("Ad", badge, {0, 0.5f}, {56, 56}, {36, 0}), Color::white(), false, "ui_ad");
-    Label("Text", badge, {0.5f, 0.5f}, {150, 60}, {25, 0}, 38, "FREE", Color::white());
+    Label("Text", badge, {0.5f, 0.5f}, {184, 60}, {31, 0}, 30, "WATCH AD", Color::white());
     role->RoleButton.emplace_back(rb);
   }
   role->Nothank = MakeButton("Nothank", box, {0.5f, 0}, {520, 140}, {0, 110}, kPlay, "NO, THANKS");

@@ -16,6 +16,7 @@
 #include "screens/main_menu_panel.h"
 #include "screens/skin_panel.h"
 #include "screens/ui_manager.h"
+#include "services/show_inter_after_3_time_in_out_skin.h"
 
 using namespace engine;
 using namespace ui_kit;
@@ -42,7 +43,7 @@ void RegisterCardTemplate() {
     Fill(At("Coin", buy->transform(), {0, 0.5f}, {46, 46}, {28, 0}), Color::white(), false, "ui_coin");
     card->CoinCountText = Label("CoinCountText", buy->transform(), {0.5f, 0.5f}, {110, 60}, {24, 0}, 32, "0", Color::white());
     card->buyBtn = buy;
-    Button* ads = MakeButton("WatchAdsBtn", rt, {1, 0.5f}, {150, 66}, {-85, -42}, Color(0.95f, 0.45f, 0.2f), "", 40, "",
+    Button* ads = MakeButton("WatchAdsBtn", rt, {1, 0.5f}, {150, 66}, {-85, -42}, kVideo, "", 40, "",
                              false);
     Fill(At("Ad", ads->transform(), {0, 0.5f}, {50, 50}, {30, 0}), Color::white(), false, "ui_ad");
     card->adsCountText = Label("adsCountText", ads->transform(), {0.5f, 0.5f}, {110, 60}, {24, 0}, 32, "0/0", Color::white());
@@ -106,6 +107,8 @@ void BuildShop(Transform* canvas, UIManager* hub, MainMenuPanel* menu) {
   RectTransform* root = Panel("skinPanelManager", canvas, false);
   Fill(root, Color(0.83f, 0.87f, 0.95f), true);
   auto* shop = root->gameObject()->AddComponent<SkinPanelManager>();
+  // Every third opening of the shop asks for an interstitial.
+  root->gameObject()->AddComponent<ShowInterAfter3TimeInOutSkin>();
   shop->ButtonSkinPerfab = TemplateRef("ButtonSkinPerfab");
   shop->equipSprite = "shop_equip";
   shop->euipedSprite = "shop_equiped";
@@ -123,6 +126,7 @@ void BuildShop(Transform* canvas, UIManager* hub, MainMenuPanel* menu) {
   cloneRect->SetSizeDelta({520, 440});
   cloneRect->SetAnchoredPosition({0, -520});
   menu->SkinCharctorClone = clone;
+  hub->SkinCharctorClone = clone;
   Fill(At("Stage", cloneRect, {0.5f, 0.5f}, {500, 420}), Color(1, 1, 1, 0.55f), false, "shop_card_off");
   Fill(At("Body", cloneRect, {0.5f, 0.5f}, {190, 190}, {0, -70}), Color(1.0f, 0.85f, 0.72f), false, "wheel_disc");
   Fill(At("Head", cloneRect, {0.5f, 0.5f}, {150, 150}, {0, 90}), Color(1.0f, 0.85f, 0.72f), false, "wheel_disc");

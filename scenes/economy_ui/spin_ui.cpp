@@ -110,7 +110,7 @@ void BuildSpinWheel(Transform* canvas, UIManager* hub, MainMenuPanel* menu) {
   spin->free = MakeButton("free", root, {0.5f, 0}, {420, 150}, {-225, 330}, kPlay, "", 48);
   spin->dailyRewardText = Label("dailyRewardText", spin->free->transform(), {0.5f, 0.5f}, {400, 140}, {}, 54,
                                 "FREE SPIN", Color::white());
-  spin->ads = MakeButton("ads", root, {0.5f, 0}, {420, 150}, {225, 330}, Color(0.95f, 0.45f, 0.2f), "", 48);
+  spin->ads = MakeButton("ads", root, {0.5f, 0}, {420, 150}, {225, 330}, kVideo, "", 48);
   Fill(At("Ad", spin->ads->transform(), {0, 0.5f}, {90, 90}, {70, 0}), Color::white(), false, "ui_ad");
   Label("Text", spin->ads->transform(), {0.5f, 0.5f}, {260, 140}, {40, 0}, 60, "SPIN", Color::white());
   spin->BackButton = MakeButton("BackButton", root, {0.5f, 0}, {420, 130}, {0, 140}, kBlue, "BACK");

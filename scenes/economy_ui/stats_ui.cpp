@@ -45,9 +45,9 @@ void BuildStats(UIManager* hub, MainMenuPanel* menu) {
     up->priceText = Label("priceText", coinBar, {0.5f, 0.5f}, {160, 60}, {25, 0}, 40, std::to_string(s.price), Color::white());
     up->coinBar = coinBar->gameObject();
     RectTransform* adsBar = At("adsBar", button->transform(), {0.5f, 0}, {250, 64}, {0, 40}, false);
-    Fill(adsBar, Color(0.95f, 0.45f, 0.2f));
+    Fill(adsBar, kVideo);
     Fill(At("Ad", adsBar, {0, 0.5f}, {52, 52}, {36, 0}), Color::white(), false, "ui_ad");
-    Label("Text", adsBar, {0.5f, 0.5f}, {160, 60}, {25, 0}, 40, "FREE", Color::white());
+    Label("Text", adsBar, {0.5f, 0.5f}, {184, 60}, {31, 0}, 30, "WATCH AD", Color::white());
     up->adsBar = adsBar->gameObject();
     RectTransform* maxBar = At("levelMaxBar", button->transform(), {0.5f, 0}, {250, 64}, {0, 40}, false);
     Fill(maxBar, kGold);

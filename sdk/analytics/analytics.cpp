@@ -2,10 +2,10 @@
 #include "sdk/analytics/analytics.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 
@@ -23,20 +23,35 @@ nlohmann::json Params(const std::vector<Parameter>& parameters) {
   return out;
 }
 
-void Append(const nlohmann::json& line) {
-  std::string dir = engine::Application::persistentDataPath();
-  if (dir.empty()) return;
-  std::ofstream f(std::filesystem::path(dir) / "analytics.jsonl", std::ios::app);
-  if (f) f << line.dump() << '\n';
-}
+// Text that is not UTF-8 (a name from a broken file) is replaced, not thrown at the caller.
+std::string Line(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 }  // namespace
 
+void DesktopAnalytics::Append(const std::string& line) {
+  const std::string dir = engine::Application::persistentDataPath();
+  if (dir.empty()) return;
+  const std::filesystem::path path = std::filesystem::path(dir) / "analytics.jsonl";
+  std::string failure;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    // A file removed under it (the data directory wiped) is started again rather than written unseen.
+    std::error_code ec;
+    if (file_ && (file_->path() != path || !std::filesystem::exists(path, ec))) file_.reset();
+    if (!file_) file_ = std::make_unique<engine::RotatingFile>(path, limits_);
+    file_->WriteLine(line);
+    failure = file_->TakeError();
+    if (failure == lastReported_) failure.clear();
+    else if (!failure.empty()) lastReported_ = failure;
+  }
+  if (!failure.empty()) engine::Debug::Errorf("Analytics: {}", failure);
+}
+
 void DesktopAnalytics::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
-  Append({{"event", name}, {"params", Params(parameters)}});
+  Append(Line({{"event", name}, {"params", Params(parameters)}}));
 }
 
 void DesktopAnalytics::SetUserProperty(const std::string& name, const std::string& value) {
-  Append({{"property", name}, {"value", value}});
+  Append(Line({{"property", name}, {"value", value}}));
 }
 
 void Analytics::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {

@@ -5,9 +5,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "engine/core/rotating_file.h"
 
 namespace sdk {
 
@@ -30,11 +33,24 @@ class AnalyticsBackend {
   virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
 };
 
-// Desktop: the events are appended as JSON lines to analytics.jsonl in the data directory.
+// Desktop: the events are appended as JSON lines to analytics.jsonl in the data directory, from
+// run to run. When the file would pass its cap it becomes analytics.1.jsonl (replacing the one
+// before) and a new file starts: the latest events, between one and two files' worth, are kept.
 class DesktopAnalytics : public AnalyticsBackend {
  public:
+  // Two files of 1 MiB at most, some 15,000 events each.
+  static constexpr engine::RotatingFileLimits kFileLimits{1u << 20, 1};
+
+  explicit DesktopAnalytics(engine::RotatingFileLimits limits = kFileLimits) : limits_(limits) {}
   void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) override;
   void SetUserProperty(const std::string& name, const std::string& value) override;
+
+ private:
+  void Append(const std::string& line);
+  engine::RotatingFileLimits limits_;
+  std::mutex m_;
+  std::unique_ptr<engine::RotatingFile> file_;  // in the data directory of the last event
+  std::string lastReported_;                    // the last failure of the file that was logged
 };
 
 class ScriptedAnalytics : public AnalyticsBackend {

@@ -11,21 +11,23 @@ void Later(std::function<void()> fn, int frames = 0) { PostAfterFrames(frames, s
 }  // namespace
 
 void DesktopMediation::ShowRewardedVideo(const std::string& placement) {
-  Mediation::Raise([](Ev& e) { e.onRewardedVideoAdOpenedEvent(); }, "open", "rewarded");
+  const int show = Mediation::lastRewardedShow();
+  const nlohmann::json none = nlohmann::json::object();
+  Mediation::Raise([](Ev& e) { e.onRewardedVideoAdOpenedEvent(); }, "open", "rewarded", none, show);
   FullScreen::Opened();
-  Mediation::Raise([](Ev& e) { e.onRewardedVideoAdStartedEvent(); }, "started", "rewarded");
+  Mediation::Raise([](Ev& e) { e.onRewardedVideoAdStartedEvent(); }, "started", "rewarded", none, show);
   PlaceholderSpec spec{"Rewarded video", placement, videoSeconds, true};
-  PlaceholderAd::Show(spec, [placement](bool watched) {
+  PlaceholderAd::Show(spec, [placement, show, none](bool watched) {
     FullScreen::Closed();
-    Later([placement, watched] {
+    Later([placement, watched, show, none] {
       std::optional<ImpressionData> imp = ImpressionData{"desktop", "rewarded_video", "Placeholder", 0.0};
-      Mediation::Raise([imp](Ev& e) { e.onImpressionSuccessEvent(imp); }, "impression", "rewarded");
+      Mediation::Raise([imp](Ev& e) { e.onImpressionSuccessEvent(imp); }, "impression", "rewarded", none, show);
       if (watched) {
-        Mediation::Raise([](Ev& e) { e.onRewardedVideoAdEndedEvent(); }, "ended", "rewarded");
+        Mediation::Raise([](Ev& e) { e.onRewardedVideoAdEndedEvent(); }, "ended", "rewarded", none, show);
         Mediation::Raise([placement](Ev& e) { e.onRewardedVideoAdRewardedEvent(placement); }, "reward", "rewarded",
-                         {{"placement", placement}});
+                         {{"placement", placement}}, show);
       }
-      Mediation::Raise([](Ev& e) { e.onRewardedVideoAdClosedEvent(); }, "close", "rewarded");
+      Mediation::Raise([](Ev& e) { e.onRewardedVideoAdClosedEvent(); }, "close", "rewarded", none, show);
     });
   });
 }

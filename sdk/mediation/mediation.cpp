@@ -16,6 +16,8 @@ struct State {
   bool bannerLoaded = false;
   bool bannerShown = false;
   int generation = 0;
+  int lastRewardedShow = 0;
+  int eventShow = 0;
 };
 State& S() {
   static State s;
@@ -123,15 +125,19 @@ void Mediation::ShowInterstitial(const std::string& placement) {
 bool Mediation::IsRewardedVideoAvailable() { return S().initialized && S().backend->IsRewardedVideoAvailable(); }
 
 void Mediation::ShowRewardedVideo(const std::string& placement) {
-  TraceCall({{"call", "show"}, {"kind", "rewarded"}, {"placement", placement}});
+  const int show = ++S().lastRewardedShow;
+  TraceCall({{"call", "show"}, {"kind", "rewarded"}, {"placement", placement}, {"show", show}});
   if (!S().initialized || !S().backend->IsRewardedVideoAvailable()) {
     MediationError e{509, "no rewarded video to show"};
     Raise([e](MediationEvents& ev) { ev.onRewardedVideoAdShowFailedEvent(e); }, "fail", "rewarded",
-          {{"reason", e.Text()}});
+          {{"reason", e.Text()}}, show);
     return;
   }
   S().backend->ShowRewardedVideo(placement);
 }
+
+int Mediation::lastRewardedShow() { return S().lastRewardedShow; }
+int Mediation::eventShow() { return S().eventShow; }
 
 void Mediation::ValidateIntegration() {
   TraceCall({{"call", "validate"}});
@@ -144,11 +150,16 @@ MediationEvents& Mediation::Events() { return *S().events; }
 int Mediation::generation() { return S().generation; }
 
 void Mediation::Raise(const std::function<void(MediationEvents&)>& raise, const std::string& traceEvent,
-                      const std::string& kind, const nlohmann::json& extra) {
+                      const std::string& kind, const nlohmann::json& extra, int show) {
   nlohmann::json line = {{"event", traceEvent}, {"kind", kind}};
   for (auto it = extra.begin(); it != extra.end(); ++it) line[it.key()] = it.value();
+  if (show != 0) line["show"] = show;
   TraceCall(line);
+  // A handler may raise another event (a new request shown inline): each sees its own show.
+  const int outer = S().eventShow;
+  S().eventShow = show;
   raise(*S().events);
+  S().eventShow = outer;
 }
 
 void Mediation::SetBackend(std::shared_ptr<MediationBackend> backend) {
@@ -174,6 +185,8 @@ void Mediation::Reset() {
   s.metaData.clear();
   s.bannerLoaded = false;
   s.bannerShown = false;
+  s.lastRewardedShow = 0;
+  s.eventShow = 0;
 }
 
 }  // namespace sdk

@@ -102,7 +102,13 @@ class Mediation {
   static void LoadInterstitial();
   static void ShowInterstitial(const std::string& placement);
   static bool IsRewardedVideoAvailable();
+  // Every rewarded show gets the next number, which its events carry (see eventShow).
   static void ShowRewardedVideo(const std::string& placement);
+  // The number of the last rewarded show asked for; 0 before the first.
+  static int lastRewardedShow();
+  // While an event is raised: the number of the show it belongs to, 0 when the backend named none.
+  // A reward that comes late may come after the next show was asked for; this tells them apart.
+  static int eventShow();
 
   static void ValidateIntegration();
   static void OnApplicationPause(bool paused);
@@ -112,9 +118,9 @@ class Mediation {
   static int generation();
 
   // For backends, on the main thread: writes {"type":"ad","event":traceEvent,"kind":kind, ...extra}
-  // and raises the event at once.
+  // and raises the event at once; `show` names the rewarded show it belongs to (traced as "show").
   static void Raise(const std::function<void(MediationEvents&)>& raise, const std::string& traceEvent,
-                    const std::string& kind, const nlohmann::json& extra = nlohmann::json::object());
+                    const std::string& kind, const nlohmann::json& extra = nlohmann::json::object(), int show = 0);
 
   // Null puts the desktop backend back.
   static void SetBackend(std::shared_ptr<MediationBackend> backend);
@@ -131,6 +137,7 @@ enum class AdOutcome {
   Unavailable,  // no rewarded video and no interstitial to show; loads fail
   Fail,         // offered as available, but the show fails
   Late,         // close, then the reward event frames later
+  Slow,         // watched to the end, but the reward and the close come frames after the opening
 };
 const char* AdOutcomeName(AdOutcome outcome);
 bool ParseAdOutcome(const std::string& text, AdOutcome& out);
@@ -142,6 +149,7 @@ class ScriptedMediation : public MediationBackend, public std::enable_shared_fro
   Delivery delivery = Delivery::Queued;
   int framesLater = 3;      // for Delivery::FramesLater
   int lateFrames = 5;       // how long after the close a Late reward comes
+  int slowFrames = 30;      // how long a Slow video plays before its reward and close
   bool duplicateEvents = false;  // every reward and close event twice
   // Overrides of what the outcome implies.
   std::optional<bool> rewardedAvailable;

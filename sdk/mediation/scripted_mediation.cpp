@@ -7,10 +7,10 @@ namespace sdk {
 namespace {
 using Ev = MediationEvents;
 
-void RaiseImpression(const std::optional<ImpressionData>& data, const std::string& kind) {
+void RaiseImpression(const std::optional<ImpressionData>& data, const std::string& kind, int show = 0) {
   nlohmann::json extra = nlohmann::json::object();
   if (data && data->revenue) extra["revenue"] = *data->revenue;
-  Mediation::Raise([data](Ev& e) { e.onImpressionSuccessEvent(data); }, "impression", kind, extra);
+  Mediation::Raise([data](Ev& e) { e.onImpressionSuccessEvent(data); }, "impression", kind, extra, show);
 }
 }  // namespace
 
@@ -21,12 +21,14 @@ const char* AdOutcomeName(AdOutcome outcome) {
     case AdOutcome::Unavailable: return "unavailable";
     case AdOutcome::Fail: return "fail";
     case AdOutcome::Late: return "late";
+    case AdOutcome::Slow: return "slow";
   }
   return "reward";
 }
 
 bool ParseAdOutcome(const std::string& text, AdOutcome& out) {
-  for (AdOutcome o : {AdOutcome::Reward, AdOutcome::Close, AdOutcome::Unavailable, AdOutcome::Fail, AdOutcome::Late})
+  for (AdOutcome o : {AdOutcome::Reward, AdOutcome::Close, AdOutcome::Unavailable, AdOutcome::Fail, AdOutcome::Late,
+                     AdOutcome::Slow})
     if (text == AdOutcomeName(o)) {
       out = o;
       return true;
@@ -70,31 +72,46 @@ void ScriptedMediation::ShowRewardedVideo(const std::string& placement) {
   placements_.push_back(placement);
   const AdOutcome o = outcome;
   const int copies = duplicateEvents ? 2 : 1;
+  const int show = Mediation::lastRewardedShow();
   std::optional<ImpressionData> imp = impression;
-  auto reward = [placement, copies] {
+  auto reward = [placement, copies, show] {
     for (int i = 0; i < copies; ++i)
       Mediation::Raise([placement](Ev& e) { e.onRewardedVideoAdRewardedEvent(placement); }, "reward", "rewarded",
-                       {{"placement", placement}});
+                       {{"placement", placement}}, show);
   };
   if (o == AdOutcome::Fail) {
-    Send([] {
+    Send([show] {
       MediationError err{520, "scripted show failure"};
       Mediation::Raise([err](Ev& e) { e.onRewardedVideoAdShowFailedEvent(err); }, "fail", "rewarded",
-                       {{"reason", err.Text()}});
+                       {{"reason", err.Text()}}, show);
     });
     return;
   }
-  Send([o, copies, imp, reward] {
-    Mediation::Raise([](Ev& e) { e.onRewardedVideoAdOpenedEvent(); }, "open", "rewarded");
+  const nlohmann::json none = nlohmann::json::object();
+  auto open = [show, imp, none] {
+    Mediation::Raise([](Ev& e) { e.onRewardedVideoAdOpenedEvent(); }, "open", "rewarded", none, show);
     FullScreen::Opened();
-    Mediation::Raise([](Ev& e) { e.onRewardedVideoAdStartedEvent(); }, "started", "rewarded");
-    RaiseImpression(imp, "rewarded");
-    if (o == AdOutcome::Reward) Mediation::Raise([](Ev& e) { e.onRewardedVideoAdEndedEvent(); }, "ended", "rewarded");
+    Mediation::Raise([](Ev& e) { e.onRewardedVideoAdStartedEvent(); }, "started", "rewarded", none, show);
+    RaiseImpression(imp, "rewarded", show);
+  };
+  auto close = [o, copies, show, reward, none] {
+    if (o == AdOutcome::Reward || o == AdOutcome::Slow)
+      Mediation::Raise([](Ev& e) { e.onRewardedVideoAdEndedEvent(); }, "ended", "rewarded", none, show);
     FullScreen::Closed();
-    if (o == AdOutcome::Reward) reward();
+    if (o == AdOutcome::Reward || o == AdOutcome::Slow) reward();
     for (int i = 0; i < copies; ++i)
-      Mediation::Raise([](Ev& e) { e.onRewardedVideoAdClosedEvent(); }, "close", "rewarded");
-  });
+      Mediation::Raise([](Ev& e) { e.onRewardedVideoAdClosedEvent(); }, "close", "rewarded", none, show);
+  };
+  if (o == AdOutcome::Slow) {
+    // The video plays for a while: the game's frames go on under it until the reward and the close.
+    Send(open);
+    Send(close, slowFrames);
+  } else {
+    Send([open, close] {
+      open();
+      close();
+    });
+  }
   if (o == AdOutcome::Late) Send(reward, lateFrames);
 }
 

@@ -51,9 +51,27 @@ std::shared_ptr<ScriptedMobileAds> MobileAds::UseScripted() {
 
 void MobileAds::Reset() { SetBackend(nullptr); }
 
-void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation, const AdRequest&, LoadCallback callback) {
-  MobileAds::TraceLine({{"call", "load"}, {"kind", "app_open"}, {"unit", adUnitId}});
-  CurrentBackend()->Load(adUnitId, std::move(callback));
+std::string AdRequest::Extra(const std::string& key) const {
+  for (const auto& kv : extras)
+    if (kv.first == key) return kv.second;
+  return {};
+}
+
+AdRequest::Builder& AdRequest::Builder::AddExtra(const std::string& key, const std::string& value) {
+  for (auto& kv : request_.extras)
+    if (kv.first == key) {
+      kv.second = value;
+      return *this;
+    }
+  request_.extras.emplace_back(key, value);
+  return *this;
+}
+
+void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation, const AdRequest& request, LoadCallback callback) {
+  // "consent" as on the mediation start line: whether the network may personalise this ad.
+  MobileAds::TraceLine(
+      {{"call", "load"}, {"kind", "app_open"}, {"unit", adUnitId}, {"consent", !request.nonPersonalized()}});
+  CurrentBackend()->Load(adUnitId, request, std::move(callback));
 }
 
 void AppOpenAd::Show() {
@@ -148,7 +166,7 @@ void DesktopMobileAds::Initialize(std::function<void(InitializationStatus)> done
   Deliver([done = std::move(done)] { done(InitializationStatus{}); });
 }
 
-void DesktopMobileAds::Load(const std::string& unit, AppOpenAd::LoadCallback callback) {
+void DesktopMobileAds::Load(const std::string& unit, const AdRequest&, AppOpenAd::LoadCallback callback) {
   Deliver([unit, callback = std::move(callback)] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     MobileAds::TraceLine({{"event", "loaded"}, {"kind", "app_open"}, {"unit", unit}});
@@ -184,6 +202,10 @@ std::vector<std::string> ScriptedMobileAds::loads() const {
   std::lock_guard<std::mutex> l(m_);
   return loads_;
 }
+std::vector<AdRequest> ScriptedMobileAds::requests() const {
+  std::lock_guard<std::mutex> l(m_);
+  return requests_;
+}
 int ScriptedMobileAds::shows() const {
   std::lock_guard<std::mutex> l(m_);
   return shows_;
@@ -201,11 +223,12 @@ void ScriptedMobileAds::Initialize(std::function<void(InitializationStatus)> don
   Deliver([done = std::move(done)] { done(InitializationStatus{}); });
 }
 
-void ScriptedMobileAds::Load(const std::string& unit, AppOpenAd::LoadCallback callback) {
+void ScriptedMobileAds::Load(const std::string& unit, const AdRequest& request, AppOpenAd::LoadCallback callback) {
   bool ok;
   {
     std::lock_guard<std::mutex> l(m_);
     loads_.push_back(unit);
+    requests_.push_back(request);
     ok = loadsSucceed;
     if (!loadResults.empty()) {
       ok = loadResults.front();

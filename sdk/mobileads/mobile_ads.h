@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sdk/fullscreen/full_screen.h"
@@ -22,11 +23,21 @@ namespace sdk {
 struct InitializationStatus {
   bool ready = true;
 };
+// What an ad request tells the ad network besides the ad unit: extras as key and value. The
+// extra "npa" = "1" asks for non-personalised ads (no consent to personalise).
 struct AdRequest {
-  class Builder {
-   public:
-    AdRequest Build() const { return {}; }
-  };
+  class Builder;
+  std::vector<std::pair<std::string, std::string>> extras;
+  std::string Extra(const std::string& key) const;
+  bool nonPersonalized() const { return Extra("npa") == "1"; }
+};
+class AdRequest::Builder {
+ public:
+  Builder& AddExtra(const std::string& key, const std::string& value);
+  AdRequest Build() const { return request_; }
+
+ private:
+  AdRequest request_;
 };
 struct AdError {
   int code = 0;
@@ -64,7 +75,7 @@ class MobileAdsBackend {
  public:
   virtual ~MobileAdsBackend() = default;
   virtual void Initialize(std::function<void(InitializationStatus)> done) = 0;
-  virtual void Load(const std::string& unit, AppOpenAd::LoadCallback callback) = 0;
+  virtual void Load(const std::string& unit, const AdRequest& request, AppOpenAd::LoadCallback callback) = 0;
   virtual void Show(std::shared_ptr<AppOpenAd> ad) = 0;
 };
 
@@ -96,7 +107,7 @@ class ThreadedBackend : public MobileAdsBackend, public std::enable_shared_from_
 class DesktopMobileAds : public ThreadedBackend {
  public:
   void Initialize(std::function<void(InitializationStatus)> done) override;
-  void Load(const std::string& unit, AppOpenAd::LoadCallback callback) override;
+  void Load(const std::string& unit, const AdRequest& request, AppOpenAd::LoadCallback callback) override;
   void Show(std::shared_ptr<AppOpenAd> ad) override;
 };
 
@@ -110,15 +121,18 @@ class ScriptedMobileAds : public ThreadedBackend {
   AdValue paid{"USD", 1200};
 
   std::vector<std::string> loads() const;
+  // The request of every load, in the order of the loads.
+  std::vector<AdRequest> requests() const;
   int shows() const;
   int initializations() const;
 
   void Initialize(std::function<void(InitializationStatus)> done) override;
-  void Load(const std::string& unit, AppOpenAd::LoadCallback callback) override;
+  void Load(const std::string& unit, const AdRequest& request, AppOpenAd::LoadCallback callback) override;
   void Show(std::shared_ptr<AppOpenAd> ad) override;
 
  private:
   std::vector<std::string> loads_;
+  std::vector<AdRequest> requests_;
   int shows_ = 0;
   int inits_ = 0;
 };

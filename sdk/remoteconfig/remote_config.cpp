@@ -5,9 +5,9 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/assets/json_text.h"
+#include "engine/assets/text_file.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -73,21 +73,29 @@ void DesktopRemoteConfig::CheckDependencies(std::function<void(DependencyStatus)
   workers_.emplace_back([done = std::move(done)] { done(DependencyStatus::Available); });
 }
 
-FetchOutcome DesktopRemoteConfig::ReadFile(const std::string& path) {
+FetchOutcome DesktopRemoteConfig::ReadFile(const std::string& path, std::string* why) {
   FetchOutcome out;
-  std::ifstream f(path);
-  if (!f) return out;  // nothing published: an empty set
-  std::stringstream ss;
-  ss << f.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    engine::Debug::LogError("Remote config: " + path + " is not a JSON object; the fetch fails");
-    out.task = TaskStatus::Faulted;
-    out.status = LastFetchStatus::Failure;
-    out.reason = FetchFailureReason::Error;
-    return out;
+  // The reader every data file goes through: bounded whatever the path is (a FIFO, /dev/zero), and
+  // values nested too deep refused before anything recurses into them.
+  engine::TextFile file = engine::ReadTextFile(path, engine::kMaxJsonBytes);
+  if (file.missing) return out;  // nothing published: an empty set
+  std::string problem;
+  if (!file.text) {
+    problem = file.Why();
+  } else {
+    engine::ValidationResult result;
+    std::optional<nlohmann::json> j = engine::ParseJson(*file.text, path, result);
+    if (!j) problem = result.errors().front().message;
+    else if (!j->is_object()) problem = std::string("expected a JSON object, got ") + j->type_name();
+    else out.values = std::move(*j);
   }
-  out.values = j;
+  if (problem.empty()) return out;
+  engine::Debug::LogError("Remote config: " + path + ": " + problem + "; the fetch fails");
+  if (why) *why = problem;
+  out.values = nlohmann::json::object();
+  out.task = TaskStatus::Faulted;
+  out.status = LastFetchStatus::Failure;
+  out.reason = FetchFailureReason::Error;
   return out;
 }
 
@@ -254,15 +262,18 @@ void RemoteConfig::Save() const {
   if (p.empty()) return;
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : active_) j[k] = v;
-  std::ofstream f(p, std::ios::trunc);
-  if (f) f << j.dump(1) << '\n';
+  // Replaced in one step: a crash while it is written leaves the set kept before, whole.
+  std::string why;
+  if (!engine::ReplaceFile(p, j.dump(1) + "\n", &why))
+    engine::Debug::LogError("Remote config: the active set is not kept: " + why);
 }
 
 void RemoteConfig::LoadKeptSet() {
   std::filesystem::path p = DataFile("remote_config_active.json");
   if (p.empty()) return;
   FetchOutcome kept = DesktopRemoteConfig::ReadFile(p.string());
-  if (kept.task != TaskStatus::RanToCompletion) return;  // logged; starts with no active set
+  // Logged with the file's name; the start goes on with no active set, as on a first run.
+  if (kept.task != TaskStatus::RanToCompletion) return;
   std::lock_guard<std::mutex> l(m_);
   active_.clear();
   for (auto it = kept.values.begin(); it != kept.values.end(); ++it) active_[it.key()] = Text(it.value());

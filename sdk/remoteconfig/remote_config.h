@@ -80,8 +80,10 @@ class DesktopRemoteConfig : public RemoteConfigBackend {
   ~DesktopRemoteConfig() override;
   void CheckDependencies(std::function<void(DependencyStatus)> done) override;
   void Fetch(std::function<void(FetchOutcome)> done) override;
-  // Reads the file now: a missing file is an empty set; a malformed one fails the fetch.
-  static FetchOutcome ReadFile(const std::string& path);
+  // Reads the file now: a missing file is an empty set; one that is malformed, not an object,
+  // nested deeper or longer than any data file may be (engine/assets) fails the fetch, logged with
+  // its path, and `why` says what was wrong.
+  static FetchOutcome ReadFile(const std::string& path, std::string* why = nullptr);
   float fetchSeconds = 0.3f;  // the simulated round trip
 
  private:

@@ -92,13 +92,41 @@ TEST(ConsentRun, OutsideTheBandNoPopupAndTheSdkIsToldYes) {
   EXPECT_EQ(Count(lines, "ad", "call", "init"), 1 + 0) << "the mobile-ads start comes after 1 s";
 }
 
+// A first start in the popup's band (UTC) with the popup left unanswered: the start is not held
+// back, the app-open ad is asked for and shown meanwhile, and every app-open request, like the
+// mediation start, says that nothing may be personalised.
+TEST(ConsentRun, UnansweredAppOpenRequestsAreNotPersonalised) {
+  std::string dir = FreshDir("unanswered", R"({"events":[]})");
+  int code = 0;
+  auto lines = RunGame("TZ=UTC0", "--headless --frames 200 --ads reward --trace - --data-dir " + dir, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(First(lines, "pref", "key", "gdprnew"), nullptr) << "never answered";
+  EXPECT_EQ(First(lines, "pref", "key", "gdpr"), nullptr) << "the popup was shown";
+  const json* init = First(lines, "ad", "kind", "mediation");
+  ASSERT_NE(init, nullptr);
+  EXPECT_EQ((*init)["consent"], false);
+  int loads = 0, shows = 0;
+  for (auto& l : lines) {
+    if (l.value("type", "") != "ad" || l.value("kind", "") != "app_open") continue;
+    if (l.value("call", "") == "load") {
+      ++loads;
+      ASSERT_TRUE(l.contains("consent")) << l.dump();
+      EXPECT_EQ(l["consent"], false) << l.dump();
+    }
+    shows += l.value("call", "") == "show";
+  }
+  EXPECT_GE(loads, 2) << "the cold-start load and the one after its dismissal";
+  EXPECT_EQ(shows, 1) << "the first loaded ad, before any answer";
+}
+
 // Every outcome of the win screen's doubling video leaves the game playable: the level's reward is
 // paid once (doubled only when the video was watched), the game clock runs at full speed again from
 // the frame after the close, and the road goes on to the rank list (the new level index is odd).
 struct RunCase {
   const char* ads;
   int coins;
-  bool collect;  // the video paid nothing and left the screen: the plain collect is clicked
+  int collectAt;  // the frame of a click on the plain collect, 0: none (after a video that paid
+                 // nothing and left the screen; during a slow video, which then decides alone)
 };
 
 class AdsRun : public ::testing::TestWithParam<RunCase> {};
@@ -109,10 +137,12 @@ TEST_P(AdsRun, TheWinScreensVideoLeavesTheGamePlayable) {
       {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
       {"frame":470,"do":"key","key":"Home"},
       {"frame":620,"do":"click","target":"Canvas/gameWinUI/X2Btn"})";
-  script += c.collect ? R"(,{"frame":700,"do":"click","target":"Canvas/gameWinUI/CollectCoinBtn"}]})" : "]}";
+  if (c.collectAt > 0)
+    script += R"(,{"frame":)" + std::to_string(c.collectAt) + R"(,"do":"click","target":"Canvas/gameWinUI/CollectCoinBtn"})";
+  script += "]}";
   std::string dir = FreshDir(c.ads, script);
   int code = 0;
-  auto lines = RunGame("TZ=EST5", "--headless --frames 1000 --ads " + std::string(c.ads) + " --trace - --data-dir " +
+  auto lines = RunGame("TZ=EST5", "--headless --dev --frames 1000 --ads " + std::string(c.ads) + " --trace - --data-dir " +
                                       dir + " --script " + dir + "/script.json", &code);
   ASSERT_EQ(code, 0);
   for (auto& l : lines)
@@ -130,7 +160,12 @@ TEST_P(AdsRun, TheWinScreensVideoLeavesTheGamePlayable) {
   int videos = 0;
   for (auto& l : lines) videos += l.value("call", "") == "show" && l.value("kind", "") == "rewarded";
   EXPECT_EQ(videos, std::string(c.ads) == "unavailable" ? 0 : 1) << "the video once, when one is offered";
-  EXPECT_EQ(Count(lines, "ad", "event", "reward"), std::string(c.ads) == "reward" || std::string(c.ads) == "late");
+  const std::string ads = c.ads;
+  EXPECT_EQ(Count(lines, "ad", "event", "reward"), ads == "reward" || ads == "late" || ads == "slow");
+  int payments = 0;
+  for (auto& l : lines)
+    payments += l.value("type", "") == "pref" && l.value("key", "") == "Coin" && l["frame"].get<int>() >= 620;
+  EXPECT_EQ(payments, 1) << "paid once";
   EXPECT_NE(First(lines, "pref", "key", "playerRank"), nullptr) << "the rank list came";
   const json& exit = lines.back();
   ASSERT_EQ(exit.value("type", ""), "exit");
@@ -142,9 +177,9 @@ TEST_P(AdsRun, TheWinScreensVideoLeavesTheGamePlayable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, AdsRun,
-                         ::testing::Values(RunCase{"reward", 200, false}, RunCase{"close", 100, false},
-                                           RunCase{"late", 100, false}, RunCase{"unavailable", 100, true},
-                                           RunCase{"fail", 100, true}),
+                         ::testing::Values(RunCase{"reward", 200, 0}, RunCase{"close", 100, 0},
+                                           RunCase{"late", 100, 0}, RunCase{"unavailable", 100, 700},
+                                           RunCase{"fail", 100, 700}, RunCase{"slow", 200, 630}),
                          [](const ::testing::TestParamInfo<RunCase>& i) { return std::string(i.param.ads); });
 
 TEST(AdsRun, ABadOutcomeIsRefused) {
@@ -169,4 +204,47 @@ TEST(RemoteRun, TheRunsValuesAreFetchedActivatedAndKept) {
 
   RunGame("", "--headless --frames 1 --remote " + dir + "/missing.json --data-dir " + dir, &code);
   EXPECT_EQ(code, 2) << "a remote file that cannot be read stops the run";
+}
+
+// The first level lost to Mom (the route of scripts/lose_first_level.json, seed 7), then the revive
+// button pressed twice, five frames apart, every video closing first and rewarding after: the first
+// video's reward comes after the second was asked for. Neither video revives the player.
+TEST(AdsRun, ALateRewardOfTheFirstReviveVideoDoesNotReviveByTheSecond) {
+  std::ifstream route(std::string(HS_SOURCE_DIR) + "/tests/flows/scripts/lose_first_level.json");
+  json script = json::parse(route, nullptr, false);
+  ASSERT_TRUE(script.contains("events"));
+  const int first = 830, second = 835;
+  for (int frame : {first, second})
+    script["events"].push_back({{"frame", frame}, {"do", "click"}, {"target", "Canvas/gameOverUI/BgCl/revivePlayerBtn"}});
+  std::string dir = FreshDir("late_revive", script.dump());
+  int code = 0;
+  auto lines = RunGame("TZ=EST5", "--headless --seed 7 --frames 900 --ads late --pref FirstTimePlay=float:1 --trace - "
+                                  "--data-dir " + dir + " --script " + dir + "/script.json", &code);
+  ASSERT_EQ(code, 0);
+  for (auto& l : lines)
+    if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
+  const json* lost = First(lines, "audio", "clip", "LoseSFX");
+  ASSERT_NE(lost, nullptr) << "the game-over screen";
+  ASSERT_LT((*lost)["frame"].get<int>(), first);
+  std::vector<int> shows, rewards, closes;
+  for (auto& l : lines) {
+    if (l.value("type", "") != "ad" || l.value("kind", "") != "rewarded") continue;
+    if (l.value("call", "") == "show") shows.push_back(l["frame"]);
+    if (l.value("event", "") == "reward") rewards.push_back(l["frame"]);
+    if (l.value("event", "") == "close") closes.push_back(l["frame"]);
+  }
+  ASSERT_EQ(shows, (std::vector<int>{first, second}));
+  ASSERT_EQ(closes.size(), 2u);
+  ASSERT_EQ(rewards.size(), 2u);
+  EXPECT_LT(closes[0], rewards[0]);
+  EXPECT_GT(rewards[0], second) << "the first video's reward comes once the second is asked for";
+  EXPECT_LE(rewards[0], closes[1]) << "and before the second video's close";
+  int inGame = 0, endGame = 0;
+  for (auto& l : lines)
+    if (l.value("type", "") == "stage") {
+      if (l.value("value", "") == "InGame") ++inGame;
+      if (l.value("value", "") == "EndGame" && l["frame"].get<int>() > first) ++endGame;
+    }
+  EXPECT_EQ(inGame, 1) << "play started once and never again: nobody revived";
+  EXPECT_EQ(endGame, 0);
 }

@@ -1,17 +1,21 @@
 // Each asset file broken once (its first number, or else its first string, given the other type):
-// whenever the game, starting "GameScene" and a level from the broken copy, logs more errors than it
-// does from the shipped data, the asset checker must fail on that copy too. The game runs in a child
+// whenever the game, starting "GameScene" and a level from the broken copy, logs an error that it
+// does not log from the shipped data, the asset checker must fail on that copy too. The game runs in a child
 // process (this program again, with HS_MUTATION_CHILD set) since controllers and timelines are
-// loaded once per process.
+// loaded once per process. One case per file, so that ctest runs them side by side.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,29 +59,29 @@ bool Mutate(json& j, bool numbers) {
   return false;
 }
 
-// The errors the game logs from the assets under HS_ASSETS_DIR: a start of "GameScene" and of a
-// level, as a child process reports them.
-int GameErrors(const fs::path& assets, std::string* lines) {
+// The error lines the game logs from the assets under HS_ASSETS_DIR: a start of "GameScene" and of
+// a level, as a child process reports them; a crash or an abort is a line of its own.
+std::set<std::string> GameErrors(const fs::path& assets, std::string* out) {
   char self[4096] = {};
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return -1;
+  if (n <= 0) return {"cannot find this program"};
   int code = 0;
-  std::string out = RunCommand("HS_MUTATION_CHILD=1 HS_ASSETS_DIR=" + assets.string() + " " + std::string(self, n) +
-                            " --gtest_filter=AssetMutation.Child 2>&1",
-                        &code);
-  size_t at = out.find("GAME-ERRORS ");
-  if (at == std::string::npos) {
-    *lines = out.substr(0, 3000);
-    return 1 << 20;  // a crash or an abort counts as reported
-  }
-  *lines = out.substr(0, 3000);
-  return std::atoi(out.c_str() + at + 12);
+  *out = RunCommand("HS_MUTATION_CHILD=1 HS_ASSETS_DIR=" + assets.string() + " " + std::string(self, n) +
+                        " --gtest_filter=AssetMutationChild.Child 2>&1",
+                    &code);
+  std::set<std::string> errors;
+  std::istringstream lines(*out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("error: ", 0) == 0) errors.insert(line);
+  if (out->find("GAME-ERRORS ") == std::string::npos) errors.insert("the game did not finish its start");
+  *out = out->substr(0, 3000);
+  return errors;
 }
 
 }  // namespace
 
-TEST(AssetMutation, Child) {
-  if (!std::getenv("HS_MUTATION_CHILD")) GTEST_SKIP() << "run by TheCheckerFailsOnEveryMutationTheGameReports";
+TEST(AssetMutationChild, Child) {
+  if (!std::getenv("HS_MUTATION_CHILD")) GTEST_SKIP() << "run by the AssetMutation cases";
   using namespace engine;
   testing_support::TempDir data;
   PlayerPrefs::Open(data.path());
@@ -106,36 +110,64 @@ TEST(AssetMutation, Child) {
   std::fprintf(stdout, "GAME-ERRORS %d\n", errors);
 }
 
-TEST(AssetMutation, TheCheckerFailsOnEveryMutationTheGameReports) {
+namespace {
+
+// Every shipped asset file, as a path under assets/: one case each, so that they run in parallel.
+std::vector<std::string> AssetFiles() {
+  const fs::path shipped = fs::path(HS_SOURCE_DIR) / "assets";
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(shipped, ec))
+    if (e.path().extension() == ".json") files.push_back(fs::relative(e.path(), shipped).generic_string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The files whose first value is one that a start of "GameScene" and a level does not read, so
+// their mutation adds no error there (the checker still reads them). Every other file's mutation
+// must reach the game: the comparison is not vacuous.
+const std::set<std::string> kNotReadAtTheStart = {
+    "anim/Boss.json",  // the boss comes only with the boss offer
+};
+
+class AssetMutation : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST(AssetMutationFiles, EveryAssetFileIsACase) { EXPECT_GE(AssetFiles().size(), 20u); }
+
+TEST_P(AssetMutation, TheCheckerFailsWhereTheGameReports) {
   if (std::getenv("HS_MUTATION_CHILD")) GTEST_SKIP();
   const fs::path shipped = fs::path(HS_SOURCE_DIR) / "assets";
+  const std::string rel = GetParam();
   std::string lines;
-  const int baseline = GameErrors(shipped, &lines);
-  ASSERT_LT(baseline, 1 << 20) << lines;
+  const std::set<std::string> baseline = GameErrors(shipped, &lines);
+  ASSERT_FALSE(baseline.count("the game did not finish its start")) << lines;
 
-  std::vector<fs::path> files;
-  for (const auto& e : fs::recursive_directory_iterator(shipped))
-    if (e.path().extension() == ".json") files.push_back(fs::relative(e.path(), shipped));
-  std::sort(files.begin(), files.end());
-  ASSERT_GE(files.size(), 20u);
-  int reported = 0;
-  for (const fs::path& rel : files) {
-    SCOPED_TRACE(rel.string());
-    testing_support::TempDir dir;
-    fs::copy(shipped, dir.path(), fs::copy_options::recursive);
-    json j = json::parse(std::ifstream(dir.path() / rel));
-    ASSERT_TRUE(Mutate(j, true) || Mutate(j, false));
-    std::ofstream(dir.path() / rel) << j.dump(1);
+  testing_support::TempDir dir;
+  fs::copy(shipped, dir.path(), fs::copy_options::recursive);
+  json j = json::parse(std::ifstream(dir.path() / rel));
+  ASSERT_TRUE(Mutate(j, true) || Mutate(j, false));
+  std::ofstream(dir.path() / rel) << j.dump(1);
 
-    const int game = GameErrors(dir.path(), &lines);
-    int code = 0;
-    std::string checker = RunCommand(std::string(HS_BINARY_DIR) + "/hideseek-assets --check --assets " + dir.path().string() + " 2>&1", &code);
-    if (game > baseline) {
-      ++reported;
-      EXPECT_EQ(code, 1) << "the game logs errors the checker misses:\n" << lines << "\nchecker:\n" << checker;
-      EXPECT_NE(checker.find("assets/" + rel.generic_string()), std::string::npos) << checker;
-    }
+  std::set<std::string> fresh;
+  for (const std::string& e : GameErrors(dir.path(), &lines))
+    if (!baseline.count(e)) fresh.insert(e);
+  int code = 0;
+  std::string checker = RunCommand(std::string(HS_BINARY_DIR) + "/hideseek-assets --check --assets " + dir.path().string() + " 2>&1", &code);
+  if (kNotReadAtTheStart.count(rel)) {
+    EXPECT_TRUE(fresh.empty()) << "the game now reads this file's first value at the start: take it off the list\n"
+                               << lines;
+    return;
   }
-  // Most single changes of type reach a field the game reads; the comparison is not vacuous.
-  EXPECT_GE(reported, static_cast<int>(files.size()) / 2);
+  EXPECT_FALSE(fresh.empty()) << "the mutation no longer reaches the game: is the file still read?\n" << lines;
+  EXPECT_EQ(code, 1) << "the game logs errors the checker misses:\n" << lines << "\nchecker:\n" << checker;
+  EXPECT_NE(checker.find("assets/" + rel), std::string::npos) << checker;
 }
+
+INSTANTIATE_TEST_SUITE_P(EachFile, AssetMutation, ::testing::ValuesIn(AssetFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });

@@ -19,9 +19,12 @@
 #include "engine/ui/offscreen_indicator.h"
 #include "gameplay/boss/level_boss.h"
 #include "gameplay/character.h"
+#include "gameplay/coin_list.h"
+#include "gameplay/destroyable_object_script.h"
 #include "gameplay/game_controller1.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/master_level.h"
+#include "gameplay/object_pooling.h"
 #include "gameplay/parents/parent_controller.h"
 #include "scenes/game_scene.h"
 #include "screens/boss_fight_panel.h"
@@ -284,4 +287,86 @@ TEST_F(BossFlow, ThePlayersWeaponTakesAMarkAHitAndTheFifthKillsTheBossWhichEndsN
   EXPECT_EQ(b->totalBlood, 0);
   EXPECT_EQ(gc()->GameStage, GameStage::InGame) << "the boss's death ends nothing";
   EXPECT_FALSE(gc()->isGameWin);
+}
+
+TEST_F(BossFlow, ASwingInFrontOfAnAttackingBossTakesOneMark) {
+  Launch(4);
+  ASSERT_TRUE(Click(kPlay));
+  hub()->mainMenuPanel->_SetActive(false);
+  hub()->gameplayPanel->_SetActive(true);
+  gc()->DoneSelectRole();
+  Seconds(3.1f);
+  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
+  LevelBoss* b = boss();
+  ASSERT_NE(b, nullptr);
+  for (auto& p : gc()->parentsController) p->gameObject()->SetActive(false);  // no catch meanwhile
+  Character* player = gc()->charactor.get();
+  // In front of the boss, facing it: the weapon's reach takes in the boss's body and the place
+  // where its attack box comes on. Walking into its zone makes it attack 0.2 s later.
+  Vector3 at = b->transform()->position() + Vector3(0, 0, 1.9f);
+  player->transform()->SetPositionAndRotation(Vector3(at.x, 0, at.z), Quaternion::Euler(0, 180, 0));
+  std::string error;
+  auto script = InputScript::Parse(
+      json{{"events", json::array({{{"frame", engine->frameCount + 22}, {"do", "tap"}, {"x", 540}, {"y", 800}}})}}.dump(),
+      "flow", &error);
+  ASSERT_TRUE(script) << error;
+  InputScript::Install(std::move(script));
+  LogCapture log;
+  int bothOn = 0;
+  for (int f = 0; f < 90; ++f) {
+    engine->Frame(kDt);
+    if (b->HitboxDame->activeInHierarchy() && player->hitCollison->activeInHierarchy()) ++bothOn;
+  }
+  ASSERT_EQ(b->count, 1) << "the zone made the boss attack once";
+  ASSERT_GT(bothOn, 0) << "the attack box came on while the weapon's was on";
+  EXPECT_EQ(b->totalBlood, 4) << "one swing, one mark";
+  int shown = 0;
+  for (auto& mark : b->fullBlood) shown += mark->activeSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 4);
+  int hits = 0;
+  for (auto& l : log.lines()) hits += l.text == "tessssaaaaaaaaaaaaaaaaaaaaaaa4" ? 1 : 0;
+  EXPECT_EQ(hits, 1);
+}
+
+TEST_F(BossFlow, DecliningGivesTheStandingLevelsPooledCopiesBackToTheirPools) {
+  Launch(4);
+  ASSERT_TRUE(OfferOpen());
+  LogCapture log;
+  ASSERT_TRUE(Click(kNoThanks));
+  Seconds(0.5f);  // the old map is gone; the side props have taken their copies
+  // Play: the babies' props take theirs when the intro shows them.
+  ASSERT_TRUE(Click(kTapToPlay));
+  ASSERT_TRUE(Click("Canvas/chooseRole/Box/Nothank"));
+  Seconds(7.0f);
+  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
+  for (const auto& l : log.lines())
+    EXPECT_EQ(l.text.find("ObjectPooling"), std::string::npos) << l.text;
+  for (ObjectPooling* pool : {gc()->destroyTree.get(), gc()->coinGroup.get(), gc()->babyPool.get(),
+                              gc()->VfxLightBolt.get(), gc()->VfxSmoke.get()}) {
+    ASSERT_NE(pool, nullptr);
+    SCOPED_TRACE(pool->gameObject()->name);
+    for (const auto& copy : pool->copies()) EXPECT_TRUE(copy) << "a pooled copy went with the old map";
+  }
+  std::vector<DestroyableObjectScript*> props =
+      master()->currentLevelManager->gameObject()->GetComponentsInChildren<DestroyableObjectScript>(true);
+  ASSERT_GT(props.size(), master()->targetList.size()) << "the side props too";
+  auto inPool = [](ObjectPooling* pool, GameObject* g) {
+    for (const auto& copy : pool->copies())
+      if (copy.get() == g) return true;
+    return false;
+  };
+  for (DestroyableObjectScript* prop : props) {
+    SCOPED_TRACE(prop->gameObject()->name);
+    ASSERT_FALSE(prop->CoinShow.empty());
+    for (const auto& coin : prop->CoinShow) EXPECT_TRUE(coin) << "a coin of a dead group";
+    if (prop->CoinShow.front()) {
+      CoinList* group = prop->CoinShow.front()->GetComponentInParent<CoinList>();
+      ASSERT_NE(group, nullptr);
+      EXPECT_TRUE(inPool(gc()->coinGroup.get(), group->gameObject()));
+    }
+    if (prop->targetClass != TargetClass::MainTarget) continue;
+    EXPECT_TRUE(prop->BabyHide && inPool(gc()->babyPool.get(), prop->BabyHide.get()));
+    EXPECT_TRUE(prop->Vfx && inPool(gc()->VfxSmoke.get(), prop->Vfx.get()));
+    EXPECT_TRUE(prop->VFXLightBolt && inPool(gc()->VfxLightBolt.get(), prop->VFXLightBolt.get()));
+  }
 }

@@ -61,6 +61,7 @@ struct EconomyFlow : ::testing::Test {
     sdks = std::make_unique<testing_support::HeadlessSdks>();
     ads = sdks->ads;
     HttpClient::SetOffline(true);
+    Application::SetDeveloperMode(false);
     Trace::SetListener(&Listen, this);
   }
   void TearDown() override {
@@ -69,6 +70,7 @@ struct EconomyFlow : ::testing::Test {
     sdks.reset();
     Trace::SetListener(nullptr, nullptr);
     HttpClient::SetOffline(false);
+    Application::SetDeveloperMode(false);
     PlayerPrefs::DeleteAll();
     Debug::SetConsoleEnabled(true);
   }
@@ -349,6 +351,42 @@ TEST_F(EconomyFlow, TheFirstAffordableUpgradeCostsCoinsAndTheOthersThenAskForAVi
   EXPECT_TRUE(hub()->upgardeStatusOfPlayers[0]->coinBar->activeSelf());
 }
 
+// Exactly a button's price in coins is enough: the button offers coins, and its tap takes them
+// (the dearer stats offer the video, the cheaper ones coins).
+struct ExactPrice {
+  const char* stat;
+  int price;
+};
+void PrintTo(const ExactPrice& c, std::ostream* os) { *os << c.stat << " at " << c.price; }
+class UpgradeAtItsPrice : public EconomyFlow, public ::testing::WithParamInterface<ExactPrice> {};
+
+TEST_P(UpgradeAtItsPrice, TheButtonOffersCoinsAndTheTapTakesThem) {
+  const ExactPrice& c = GetParam();
+  Launch({{"Level", 2}, {"Coin", c.price}});
+  Seconds(1.1f);
+  UpgardeStatusOfPlayer* button = nullptr;
+  for (auto& up : hub()->upgardeStatusOfPlayers) {
+    const bool affordable = up->price <= c.price;
+    EXPECT_EQ(up->coinBar->activeSelf(), affordable) << up->statName << " at " << up->price;
+    EXPECT_EQ(up->adsBar->activeSelf(), !affordable) << up->statName << " at " << up->price;
+    if (up->statName == c.stat) button = up.get();
+  }
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->price, c.price);
+  EXPECT_EQ(button->priceText->text, std::to_string(c.price));
+  const int videos = ads->counts().rewardedShows;
+  Click(button);
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(hub()->updateTime, 1);
+  EXPECT_TRUE(button->levelMaxBar->activeSelf());
+  EXPECT_EQ(ads->counts().rewardedShows, videos) << "no video asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPrice, UpgradeAtItsPrice,
+                         ::testing::Values(ExactPrice{"MoveSpeed", 150}, ExactPrice{"Size", 200},
+                                           ExactPrice{"AttackSpeed", 250}),
+                         [](const ::testing::TestParamInfo<ExactPrice>& i) { return std::string(i.param.stat); });
+
 TEST_F(EconomyFlow, BelowEveryPriceEveryUpgradeOffersTheVideo) {
   Launch({{"Level", 3}, {"Coin", 100}});
   Seconds(1.1f);
@@ -518,8 +556,29 @@ TEST_F(EconomyFlow, AVideoTurnAfterItsRewardAndAClosedVideoReleasesTheButtons) {
   EXPECT_TRUE(w->BackButton->interactable);
 }
 
+TEST_F(EconomyFlow, AStoredCheatMarkWithoutTheDeveloperSwitchTurnsTheWheelOnlyByAVideo) {
+  ads->outcome = sdk::AdOutcome::Close;  // closed before its reward: no turn
+  Launch({{"Level", 1}, {"isCheat", 1}});
+  Click(menu()->spinButton.get());
+  Spin* w = wheel();
+  Click(w->free.get());  // the free spin of the day, used
+  Seconds(6.0f);
+  ASSERT_FALSE(w->isRotate);
+  const int spins = Sounds("SpinWheels");
+  Click(w->ads.get());
+  AfterVideo();
+  Seconds(6.0f);
+  ASSERT_FALSE(ads->placements().empty());
+  EXPECT_EQ(ads->placements().back(), "Spin") << "a video was asked for";
+  EXPECT_FALSE(w->isRotate);
+  EXPECT_EQ(Sounds("SpinWheels"), spins);
+  EXPECT_EQ(PlayerPrefs::GetInt("latestRewardBarPercent"), 1) << "only the free turn counted";
+  EXPECT_EQ(PlayerPrefs::GetInt("isCheat"), 1) << "the mark is kept for a developer's run";
+}
+
 TEST_F(EconomyFlow, MilestonesAtThreeEightAndTwenty) {
-  // The cheat mark lets the video button turn the wheel without a video.
+  // The cheat mark lets the video button turn the wheel without a video, for a developer.
+  Application::SetDeveloperMode(true);
   Launch({{"Level", 1}, {"isCheat", 1}, {"latestRewardBarPercent", 2}});
   Click(menu()->spinButton.get());
   Spin* w = wheel();
@@ -563,15 +622,63 @@ TEST_F(EconomyFlow, MilestonesAtThreeEightAndTwenty) {
   Button* claim = nullptr;
   for (auto* b : w->RewardPanelSpin->GetComponentsInChildren<Button>())
     if (b->gameObject()->name == "ClaimSkinAfterSpin") claim = b;
+  const int offered = hub()->SpinSkinsIndex;
   Click(claim);
   EXPECT_FALSE(w->RewardPanelSpin->activeSelf());
-  EXPECT_EQ(PlayerPrefs::GetInt("weaponIndex", -1), hub()->SpinSkinsIndex);
+  EXPECT_EQ(PlayerPrefs::GetInt("weaponIndex", -1), offered);
   EXPECT_TRUE(gc()->player) << "claiming the big reward keeps the player";
   turn();
   EXPECT_EQ(PlayerPrefs::GetInt("latestRewardBarPercent"), 1);
 }
 
+// The 20th spin's panel pictures the skin its number names; claiming it gives that skin for good
+// (owned, worn, its shop card owned) and the panel then offers and pictures another one.
+TEST_F(EconomyFlow, TheBigRewardGivesTheSkinItPicturesForGood) {
+  Application::SetDeveloperMode(true);  // the cheat's free turn
+  Launch({{"Level", 1}, {"isCheat", 1}, {"latestRewardBarPercent", 19}, {"SpinSkinsIndex", 10}});
+  Item* crown = hub()->BigRewardSkin(10);
+  ASSERT_NE(crown, nullptr);
+  ASSERT_EQ(crown->itemImage, "hat_crown");
+  ASSERT_EQ(PlayerPrefs::GetInt("skin10"), 0);
+  Click(menu()->spinButton.get());
+  Spin* w = wheel();
+  Click(w->ads.get());
+  Seconds(6.0f);
+  ASSERT_TRUE(w->RewardPanelSpin->activeSelf());
+  EXPECT_EQ(hub()->otherBigRewardSkinsImageIndex->sprite, "hat_crown") << "the panel pictures its offer";
+  Button* claim = nullptr;
+  for (auto* b : w->RewardPanelSpin->GetComponentsInChildren<Button>())
+    if (b->gameObject()->name == "ClaimSkinAfterSpin") claim = b;
+  ASSERT_NE(claim, nullptr);
+  Click(claim);
+  EXPECT_FALSE(w->RewardPanelSpin->activeSelf());
+  EXPECT_EQ(PlayerPrefs::GetInt("skin10"), 1) << "owned";
+  EXPECT_EQ(PlayerPrefs::GetInt("Skin1", -1), 10) << "worn";
+  EXPECT_EQ(PlayerPrefs::GetInt("weaponIndex", -1), 10);
+  EXPECT_TRUE(gc()->charactor->Hats[2]->activeSelf()) << "the crown, hat id 10, on the player";
+  CharacterInfo* card = Card(shop()->HatPanel.get(), 10);
+  EXPECT_FALSE(card->buyBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(card->watchAdsBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(card->equipBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(Equipped(card));
+  const int next = hub()->SpinSkinsIndex;
+  EXPECT_NE(next, 10) << "the next big reward offers another skin";
+  EXPECT_EQ(PlayerPrefs::GetInt("SpinSkinsIndex"), next);
+  Item* nextSkin = hub()->BigRewardSkin(next);
+  ASSERT_NE(nextSkin, nullptr);
+  EXPECT_EQ(hub()->otherBigRewardSkinsImageIndex->sprite, nextSkin->itemImage);
+  // For good: the next attempt builds the card owned, worn, and the panel with the stored offer.
+  Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("skin10"), 1);
+  card = Card(shop()->HatPanel.get(), 10);
+  EXPECT_FALSE(card->buyBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(Equipped(card));
+  EXPECT_EQ(hub()->SpinSkinsIndex, next);
+  EXPECT_EQ(hub()->otherBigRewardSkinsImageIndex->sprite, nextSkin->itemImage);
+}
+
 TEST_F(EconomyFlow, ClosingTheWheelMidTurnPaysThePrizeAndUnlocksIt) {
+  Application::SetDeveloperMode(true);  // the cheat's free turns
   Launch({{"Level", 1}, {"isCheat", 1}});
   Click(menu()->spinButton.get());
   Spin* w = wheel();
@@ -597,6 +704,7 @@ TEST_F(EconomyFlow, ClosingTheWheelMidTurnPaysThePrizeAndUnlocksIt) {
 // Quitting the game in the middle of a turn pays the prize too: the hub is hidden by then, so its
 // coins are stored at once instead of by the count-up.
 TEST_F(EconomyFlow, QuittingMidTurnStoresTheCoinPrize) {
+  Application::SetDeveloperMode(true);  // the cheat's free turns
   Launch({{"Level", 1}, {"isCheat", 1}});
   Click(menu()->spinButton.get());
   Spin* w = wheel();
@@ -613,6 +721,7 @@ TEST_F(EconomyFlow, QuittingMidTurnStoresTheCoinPrize) {
 
 TEST_F(EconomyFlow, AWeaponPrizeIsGivenOnceThenPaysItsCoins) {
   // The payment of the saber, a prize of the second weapon list, as the wheel asks for it.
+  Application::SetDeveloperMode(true);  // the cheat's free turns
   Launch({{"Level", 1}, {"isCheat", 1}});
   Click(menu()->spinButton.get());
   Spin* w = wheel();

@@ -1,5 +1,6 @@
 // The game executable unlocking a shop card by a video: with `--ads reward` the watch button of
 // the first card that offers one counts a video under the card's key; with `--ads close` nothing.
+// And the shop opened and left three times asking for its interstitial on the third opening.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,6 +53,33 @@ TEST(EconomyRunner, AWatchedVideoCountsTowardsACardAndAClosedOneDoesNot) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(counted, c.counted);
   }
+}
+
+TEST(EconomyRunner, TheThirdOpeningOfTheShopAsksForAnInterstitial) {
+  testing_support::TempDir dir;
+  std::string events;
+  for (int opening = 0; opening < 3; ++opening) {
+    const int frame = 100 + 60 * opening;
+    events += (opening ? "," : "") + std::string(R"({"frame":)") + std::to_string(frame) +
+              R"(,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/skinButton"},)" + R"({"frame":)" +
+              std::to_string(frame + 30) + R"(,"do":"click","target":"Canvas/skinPanelManager/Back"})";
+  }
+  std::ofstream(dir / "script.json") << R"({"events":[)" + events + "]}";
+  auto lines = RunGame("--headless --frames 320 --trace - --ads reward --data-dir " + dir.path().string() +
+                       " --script " + (dir / "script.json").string() +
+                       " --pref Level=int:3 --pref isNull=int:1 --pref item0=int:1 --pref skin0=int:1"
+                       " --pref finishTut=int:1");
+  int asked = 0, frameAsked = -1;
+  for (auto& l : lines) {
+    EXPECT_NE(l.value("type", ""), "input") << l.dump();
+    if (l.value("type", "") == "ad" && l.value("call", "") == "show" && l.value("kind", "") == "interstitial") {
+      EXPECT_EQ(l.value("placement", ""), "3_Times_Skin");
+      ++asked;
+      frameAsked = l.value("frame", -1);
+    }
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(frameAsked, 220) << "on the third opening";
 }
 
 }  // namespace

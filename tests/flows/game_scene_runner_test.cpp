@@ -1,5 +1,6 @@
 // The game executable from a fresh data directory: the loader opens "GameScene", which reaches the
-// lobby and stores the first-run keys once; a Home key in the lobby wins nothing.
+// lobby and stores the first-run keys once; the debug keys act only with --dev, and a Home key in
+// the lobby wins nothing and leaves a later loss its game-over screen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -69,11 +70,69 @@ TEST(GameSceneRunner, HomeInTheLobbyWinsNothing) {
   std::ofstream(dir + "/script.json") << R"({"events":[{"frame":60,"do":"key","key":"Home"},
                                                        {"frame":80,"do":"key","key":"Insert"}]})";
   int code = 0;
-  auto lines = RunGame("--headless --frames 200 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
+  auto lines =
+      RunGame("--headless --dev --frames 200 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
   ASSERT_EQ(code, 0);
   EXPECT_EQ(Find(lines, "pref", "key", "Level"), nullptr);
   EXPECT_EQ(Find(lines, "stage", "value", "EndGame"), nullptr);
   const json* coins = Find(lines, "pref", "value", 10000);
   ASSERT_NE(coins, nullptr) << "Insert adds 10,000 coins";
   EXPECT_EQ((*coins)["key"], "Coin");
+}
+
+TEST(GameSceneRunner, TheDebugKeysActOnlyWithDev) {
+  for (bool dev : {false, true}) {
+    SCOPED_TRACE(dev ? "--dev" : "no --dev");
+    std::string dir = FreshDir();
+    // Insert and Delete in the lobby, then Home in play (the intro and the 3-2-1 end at 459).
+    std::ofstream(dir + "/script.json") << R"({"events":[{"frame":60,"do":"key","key":"Insert"},
+        {"frame":80,"do":"key","key":"Delete"},
+        {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
+        {"frame":500,"do":"key","key":"Home"}]})";
+    int code = 0;
+    auto lines = RunGame(std::string("--headless ") + (dev ? "--dev " : "") + "--frames 560 --trace - --data-dir " +
+                             dir + " --script " + dir + "/script.json",
+                         &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(Find(lines, "stage", "value", "InGame"), nullptr);
+    const json* coins = Find(lines, "pref", "value", 10000);
+    EXPECT_EQ(coins != nullptr, dev) << "Insert adds 10,000 coins";
+    const json* wiped = Find(lines, "pref", "key", nullptr);
+    EXPECT_EQ(wiped != nullptr, dev) << "Delete wipes the store";
+    if (wiped) {
+      EXPECT_EQ((*wiped)["frame"], 80);
+    }
+    const json* won = Find(lines, "stage", "value", "EndGame");
+    EXPECT_EQ(won != nullptr, dev) << "Home wins in play";
+    if (won) {
+      EXPECT_EQ((*won)["frame"], 500);
+    }
+    EXPECT_EQ(Find(lines, "pref", "key", "Level") != nullptr, dev);
+    EXPECT_EQ(Find(lines, "input", "do", "key"), nullptr) << "every key was pressed";
+  }
+}
+
+TEST(GameSceneRunner, HomeInTheLobbyLeavesALaterLossItsGameOverScreen) {
+  std::string dir = FreshDir();
+  // Home in the lobby, then the first level lost to the mom (the loss at 747, its screen 1 s
+  // later) and the screen's no thanks, which loads the scene again.
+  std::ifstream lose(std::string(HS_SOURCE_DIR) + "/tests/flows/scripts/lose_first_level.json");
+  json script = json::parse(lose);
+  script["events"].insert(script["events"].begin(), json{{"frame", 60}, {"do", "key"}, {"key", "Home"}});
+  script["events"].push_back(json{{"frame", 830}, {"do", "click"}, {"target", "Canvas/gameOverUI/BgCl/nothanksBtn"}});
+  std::ofstream(dir + "/script.json") << script.dump();
+  int code = 0;
+  auto lines = RunGame("--headless --dev --seed 7 --frames 900 --trace - --data-dir " + dir +
+                           " --pref FirstTimePlay=float:1 --pref 'DateInitialized=string:01/01/2026 00:00:00' --script " +
+                           dir + "/script.json",
+                       &code);
+  ASSERT_EQ(code, 0);
+  const json* lost = Find(lines, "analytics", "event", "level_lose");
+  ASSERT_NE(lost, nullptr);
+  EXPECT_EQ((*lost)["frame"], 747);
+  for (auto& l : lines)
+    if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
+  int loads = 0;
+  for (auto& l : lines) loads += l.value("type", "") == "scene" && l.value("name", "") == "GameScene" ? 1 : 0;
+  EXPECT_EQ(loads, 2) << "no thanks loaded the scene again";
 }

@@ -15,6 +15,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/offscreen_indicator.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "gameplay/character.h"
 #include "gameplay/destroyable_object_script.h"
@@ -122,6 +123,7 @@ TEST_F(GameSceneFlow, FreshStoreReachesLobbyWithTheLevelBuilt) {
 }
 
 TEST_F(GameSceneFlow, BothRoutesToTheWinRaiseTheLevelOnce) {
+  Developer();  // Home, late
   Launch({{"Level", 3}});  // two babies
   ASSERT_EQ(master()->targetList.size(), 2u);
   Play();
@@ -144,6 +146,7 @@ TEST_F(GameSceneFlow, BothRoutesToTheWinRaiseTheLevelOnce) {
 
 TEST_F(GameSceneFlow, HomeWinsOnlyInPlay) {
   struct Case { const char* name; int stage; int levelAfter; };  // stage: 0 Lobby, 1 play, 3 after a loss
+  Developer();
   for (Case c : {Case{"lobby", 0, 2}, Case{"in play", 1, 3}, Case{"after a loss", 3, 2}}) {
     Launch({{"Level", 2}});
     if (c.stage >= 1) Play();
@@ -233,6 +236,7 @@ TEST_F(GameSceneFlow, BonusLevelPaysTheCoinsPickedUp) {
   const int authored = bonus.reward;
 
   // Won by Home: the reward becomes the coins of this attempt.
+  Developer();
   Launch({{"Level", 7}});
   EXPECT_TRUE(master()->targetList.empty());
   EXPECT_TRUE(gc()->parentsController.empty());
@@ -340,6 +344,7 @@ TEST_F(GameSceneFlow, StatBoostsLastForTheAttempt) {
 }
 
 TEST_F(GameSceneFlow, DeleteWipesTheStoreAndInsertAddsCoins) {
+  Developer();
   Launch({{"Coin", 5}, {"Level", 3}});
   Key("Insert");
   EXPECT_EQ(Stored("Coin"), 10005);
@@ -348,6 +353,100 @@ TEST_F(GameSceneFlow, DeleteWipesTheStoreAndInsertAddsCoins) {
   EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
   EXPECT_FALSE(PlayerPrefs::HasKey("isNull"));
   EXPECT_EQ(Stored("Coin"), 0);
+}
+
+TEST_F(GameSceneFlow, WithoutTheDeveloperSwitchTheDebugKeysDoNothing) {
+  struct Case { const char* key; bool inPlay; };
+  for (Case c : {Case{"Insert", false}, Case{"Delete", false}, Case{"Home", false}, Case{"Home", true},
+                 Case{"Delete", true}, Case{"Insert", true}}) {
+    SCOPED_TRACE(std::string(c.key) + (c.inPlay ? " in play" : " in the lobby"));
+    Launch({{"Coin", 5}, {"Level", 3}});
+    if (c.inPlay) Play();
+    else Seconds(0.5f);  // the lobby's own start-up writes are done
+    const size_t before = trace.size();
+    const GameStage stage = gc()->GameStage;
+    Key(c.key);
+    Seconds(2.2f);  // past a win's screen, had there been one
+    EXPECT_EQ(Stored("Coin"), 5);
+    EXPECT_EQ(Stored("Level"), 3);
+    EXPECT_TRUE(PlayerPrefs::HasKey("isNull")) << "the store is kept";
+    EXPECT_EQ(hub()->coinText->text, "5");
+    EXPECT_EQ(gc()->GameStage, stage);
+    EXPECT_FALSE(gc()->isGameWin);
+    EXPECT_FALSE(hub()->gameWinUI->activeSelf());
+    EXPECT_TRUE(hub()->gameOverUI) << "the game-over screen is kept";
+    for (size_t i = before; i < trace.size(); ++i) EXPECT_NE(trace[i].value("type", ""), "pref") << trace[i].dump();
+  }
+}
+
+TEST_F(GameSceneFlow, HomeOutsidePlayLeavesTheNextLossItsGameOverScreen) {
+  Developer();
+  Launch({{"Level", 2}});
+  Key("Home");  // in the lobby: no win
+  ASSERT_EQ(gc()->GameStage, GameStage::Lobby);
+  ASSERT_TRUE(hub()->gameOverUI) << "nothing was won";
+  Play();
+  // The mom sees the player 10 m ahead, runs at it and catches it.
+  Seconds(1.2f);
+  ParentController* mom = gc()->parentsController.at(0).get();
+  Transform* t = mom->transform();
+  player()->transform()->SetPositionAndRotation(t->position() + t->forward() * 10.0f, Quaternion::identity());
+  for (int i = 0; i < 600 && !gc()->Catched; ++i) Frames(1);
+  ASSERT_TRUE(gc()->Catched);
+  Seconds(1.1f);
+  ASSERT_TRUE(hub()->gameOverUI);
+  EXPECT_TRUE(hub()->gameOverPanel->gameObject()->activeInHierarchy()) << "the loss has its screen";
+  // And its way out: no thanks reloads the scene for another try.
+  Press(hub()->gameOverPanel->nothanksBtn.get());
+  Seconds(1.0f);
+  EXPECT_EQ(Count("scene", "name", "GameScene"), 2) << "loaded again";
+  EXPECT_EQ(Stored("Level"), 2);
+}
+
+TEST_F(GameSceneFlow, TheOldCheatCornerIsOnlySteeringWithoutTheDeveloperSwitch) {
+  Launch({{"Coin", 5}, {"Level", 1}, {"finishTut", 1}});
+  Play();
+  EXPECT_FALSE(hub()->CheatBtn->gameObject()->activeInHierarchy()) << "no hidden button over the stick";
+  const Vector3 from = player()->transform()->position();
+  const size_t before = trace.size();
+  // A finger put down in the bottom-left corner steers; lifted there, it swings the weapon; a tap
+  // there is another swing.
+  std::string error;
+  const int f = engine->frameCount;
+  auto script = InputScript::Parse(json{{"events", json::array({
+      {{"frame", f + 1}, {"do", "down"}, {"x", 30}, {"y", 30}},
+      {{"frame", f + 2}, {"do", "move"}, {"x", 130}, {"y", 230}},
+      {{"frame", f + 40}, {"do", "move"}, {"x", 30}, {"y", 30}},
+      {{"frame", f + 41}, {"do", "up"}, {"x", 30}, {"y", 30}},
+      {{"frame", f + 80}, {"do", "tap"}, {"x", 30}, {"y", 30}}})}}.dump(),
+      "flow", &error);
+  ASSERT_TRUE(script) << error;
+  InputScript::Install(std::move(script));
+  Frames(100);
+  EXPECT_GT((player()->transform()->position() - from).magnitude(), 1.0f) << "the corner steered the player";
+  EXPECT_EQ(Stored("Coin"), 5);
+  EXPECT_FALSE(PlayerPrefs::HasKey("isCheat"));
+  EXPECT_EQ(hub()->coinText->text, "5");
+  for (size_t i = before; i < trace.size(); ++i) {
+    EXPECT_NE(trace[i].value("key", ""), "isCheat");
+    EXPECT_NE(trace[i].value("type", ""), "input") << "refused: " << trace[i].dump();
+  }
+}
+
+TEST_F(GameSceneFlow, WithTheDeveloperSwitchTheCheatButtonIsShownLabelledAndWorks) {
+  Developer();
+  Launch({{"Coin", 5}, {"Level", 1}, {"finishTut", 1}});
+  Button* cheat = hub()->CheatBtn.get();
+  ASSERT_TRUE(cheat->gameObject()->activeInHierarchy());
+  Text* label = cheat->GetComponentInChildren<Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "CHEAT");
+  EXPECT_GT(cheat->targetGraphic->color.a, 0.5f) << "it can be seen";
+  Play();
+  Press(cheat);
+  EXPECT_EQ(Stored("Coin"), 100000000);
+  EXPECT_EQ(Stored("isCheat"), 1);
+  EXPECT_EQ(hub()->coinText->text, "100000000");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(MainRoad, LoaderMenuTapToPlayCountdownPlayAndWin) {
       {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
       {"frame":600,"do":"key","key":"Home"}]})";
   int code = 0;
-  auto lines = RunGame("--headless --frames 800 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
+  auto lines = RunGame("--headless --dev --frames 800 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
   ASSERT_EQ(code, 0);
 
   struct Step { const char* type; const char* field; json value; };

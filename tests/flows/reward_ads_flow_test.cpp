@@ -86,6 +86,7 @@ struct RewardAdsFlow : testing_support::GameSceneFlowTest {
     ASSERT_EQ(gc()->GameStage, GameStage::InGame);
   }
   void WinToScreen() {
+    Developer();  // the developer's key wins
     InputFeed::KeyDown(KeyCode::Home);
     Frames(1);
     InputFeed::KeyUp(KeyCode::Home);
@@ -128,6 +129,37 @@ TEST_F(RewardAdsFlow, DoubledCollectPaysTwiceByVideo) {
   EXPECT_EQ(Stored("Coin"), 205) << "paid once";
   Seconds(1.0f);
   EXPECT_TRUE(rank()->gameObject()->activeSelf()) << "index 1: the rank list";
+}
+
+// The doubling video plays for a while (its reward and close half a second after it opens) and the
+// player taps collect meanwhile: the screen waits for the video, whose end pays, once.
+TEST_F(RewardAdsFlow, ACollectTapWhileTheDoublingVideoPlaysPaysOnce) {
+  struct Case { AdOutcome outcome; int paid; };
+  for (Case c : {Case{AdOutcome::Slow, 200}, Case{AdOutcome::Reward, 200}, Case{AdOutcome::Close, 100}}) {
+    SCOPED_TRACE(sdk::AdOutcomeName(c.outcome));
+    Launch(c.outcome, {{"Coin", 5}});
+    StartLevel();
+    WinToScreen();
+    const size_t from = trace.size();
+    Tap(win()->X2Btn);
+    Frames(2);
+    const bool playing = sdk::FullScreen::showing();
+    EXPECT_EQ(playing, c.outcome == AdOutcome::Slow);
+    Tap(win()->CollectCoinBtn);
+    if (playing) {
+      EXPECT_EQ(Stored("Coin"), 5) << "nothing paid while the video plays";
+    }
+    Frames(net->slowFrames + 4);
+    EXPECT_FALSE(sdk::FullScreen::showing());
+    Seconds(1.0f);
+    EXPECT_EQ(Stored("Coin"), 5 + c.paid);
+    int writes = 0;
+    for (size_t i = from; i < trace.size(); ++i)
+      writes += trace[i].value("type", "") == "pref" && trace[i].value("key", "") == "Coin";
+    EXPECT_EQ(writes, 1) << "one payment";
+    EXPECT_EQ(net->counts().rewardedShows, 1);
+    EXPECT_TRUE(rank()->gameObject()->activeSelf()) << "index 1: the rank list, once";
+  }
 }
 
 TEST_F(RewardAdsFlow, ArrowCollectPaysTheZoneUnderTheArrowWhenTheVideoCloses) {
@@ -272,6 +304,31 @@ TEST_F(RewardAdsFlow, ReviveThatIsNotEarnedLeavesTheScreen) {
   EXPECT_FALSE(gc()->isRevived);
   EXPECT_EQ(gc()->GameStage, GameStage::EndGame);
   EXPECT_TRUE(over()->nothanksBtn->interactable);
+}
+
+// Two revive presses a few frames apart, the first video's reward coming after its close: that
+// reward is the first video's, which closed without one, and revives nobody, whichever request is
+// stored when it comes. The second video decides by its own outcome.
+TEST_F(RewardAdsFlow, ALateRewardOfTheFirstReviveVideoNeverRevivesByTheSecond) {
+  struct Case { int gap; AdOutcome second; bool revived; };
+  for (Case c : {Case{1, AdOutcome::Late, false}, Case{3, AdOutcome::Late, false}, Case{5, AdOutcome::Late, false},
+                 Case{6, AdOutcome::Late, false}, Case{5, AdOutcome::Reward, true}}) {
+    SCOPED_TRACE("second press " + std::to_string(c.gap) + " frames after the first, its video " +
+                 sdk::AdOutcomeName(c.second));
+    Launch(AdOutcome::Late);
+    StartLevel();
+    CaughtToScreen();
+    Tap(over()->revivePlayerBtn);
+    Frames(c.gap - 1);
+    net->outcome = c.second;
+    Tap(over()->revivePlayerBtn);
+    Frames(net->lateFrames + 4);
+    EXPECT_EQ(net->counts().rewardedShows, 2);
+    EXPECT_EQ(gc()->isRevived, c.revived);
+    EXPECT_EQ(gc()->GameStage, c.revived ? GameStage::InGame : GameStage::EndGame);
+    EXPECT_EQ(over()->gameObject()->activeSelf(), !c.revived);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  }
 }
 
 TEST_F(RewardAdsFlow, MoreTimeGivesAHardLevelThirtySecondsAndItsEndLosesAgain) {

@@ -69,9 +69,10 @@ struct RewardFlow : testing_support::GameSceneFlowTest {
     for (int i = 0; i < 900 && gc()->GameStage != GameStage::InGame; ++i) Frames(1);
     ASSERT_EQ(gc()->GameStage, GameStage::InGame);
   }
-  // The Home key wins; the win screen shows 2 s later. Returns on the frame after it shows (its
-  // first frame's set-up has run).
+  // The Home key (a developer's) wins; the win screen shows 2 s later. Returns on the frame after
+  // it shows (its first frame's set-up has run).
   void WinToScreen() {
+    Developer();
     Key(KeyCode::Home);
     for (int i = 0; i < 200 && !win()->gameObject()->activeInHierarchy(); ++i) Frames(1);
     ASSERT_TRUE(win()->gameObject()->activeInHierarchy());

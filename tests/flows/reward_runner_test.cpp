@@ -42,7 +42,7 @@ TEST(RewardRunner, DoubledCollectByVideoAndWithNone) {
         {"frame":470,"do":"key","key":"Home"},
         {"frame":620,"do":"click","target":"Canvas/gameWinUI/X2Btn"}]})";
     testing_support::ProgramRun run = testing_support::RunGame(
-        "--headless --frames 780 --ads " + std::string(c.ads) + " --trace - --data-dir " + dir + " --script " + dir +
+        "--headless --dev --frames 780 --ads " + std::string(c.ads) + " --trace - --data-dir " + dir + " --script " + dir +
         "/script.json");
     ASSERT_EQ(run.code, 0);
     const std::vector<json> lines = run.Lines();

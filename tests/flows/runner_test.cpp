@@ -1,11 +1,15 @@
-// The headless runner as a player's machine runs it: a scripted scene, a trace, clear failures.
+// The runner as a player's machine runs it: a scripted scene, a trace, clear failures; and the
+// window front end's trace beside the headless one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
 
@@ -123,4 +127,53 @@ TEST(Runner, TheGamesOwnLogStaysOffAQuietConsole) {
   testing_support::ProgramRun verbose = testing_support::RunProgram("hideseek", args + " --verbose", true);
   ASSERT_EQ(verbose.code, 0);
   EXPECT_EQ(count(verbose.out, "[error]"), traced) << "--verbose shows every error line the trace has";
+}
+
+// The same script played in the window front end (SDL's offscreen driver, at most 60 frames a
+// second) and headless: both traces list the same sounds, in the same order. The window's frames
+// take real time, so only what was played is compared, not when.
+TEST(Runner, AWindowRunTracesTheSameSoundsAsAHeadlessRun) {
+  const std::string dir = Dir();
+  {
+    std::ofstream(dir + "/script.json") << R"({"events":[
+      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
+      {"frame":470,"do":"key","key":"Home"},
+      {"frame":620,"do":"click","target":"Canvas/gameWinUI/CollectCoinBtn"}]})";
+  }
+  const std::string common = "--dev --ads close --seed 7 --frames 660 --script " + dir + "/script.json";
+  auto sounds = [](const std::string& out) {
+    std::vector<nlohmann::json> list;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      nlohmann::json l = nlohmann::json::parse(line, nullptr, false);
+      if (l.is_object() && l.value("type", "") == "audio") {
+        l.erase("frame");
+        l.erase("time");
+        list.push_back(l);
+      }
+    }
+    return list;
+  };
+  std::filesystem::remove_all(dir + "/headless");
+  testing_support::ProgramRun headless =
+      testing_support::RunGame("--headless " + common + " --trace - --data-dir " + dir + "/headless");
+  ASSERT_EQ(headless.code, 0);
+  // The window run: offscreen, and the GL driver's own allocations left at exit are not the game's,
+  // so this one run checks no leaks.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+  std::filesystem::remove_all(dir + "/window");
+  const std::string trace = dir + "/window.jsonl";
+  testing_support::ProgramRun window = testing_support::RunProgram(
+      "hideseek", "--offscreen --size 270x480 --fps 60 " + common + " --trace " + trace + " --data-dir " + dir + "/window",
+      true);
+  if (asan) setenv("ASAN_OPTIONS", asan, 1);
+  else unsetenv("ASAN_OPTIONS");
+  if (window.code == 2 && window.out.find("cannot open a window") != std::string::npos)
+    GTEST_SKIP() << "no offscreen window here: " << window.out.substr(0, 300);
+  ASSERT_EQ(window.code, 0) << window.out.substr(0, 2000);
+  const auto expected = sounds(headless.out);
+  ASSERT_GE(expected.size(), 4u) << "music, the start, the 3-2-1, the win";
+  EXPECT_EQ(sounds(Slurp(trace)), expected);
 }

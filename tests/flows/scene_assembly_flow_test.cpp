@@ -113,6 +113,7 @@ TEST_F(SceneAssembly, EachMainRoadButtonWorksThroughThePointer) {
     // Next: the win screen's collect, then the rank list's continue when it shows, loads the next
     // attempt.
     const int levelBefore = PlayerPrefs::GetInt("Level", 0);
+    Developer();
     PressKey(KeyCode::Home);  // the debug key that wins the level
     Seconds(2.2f);
     ASSERT_TRUE(hub()->gameWinUI->activeInHierarchy());
@@ -234,7 +235,8 @@ TEST_F(SceneAssembly, OrbitCameraHapticsAndTheVibrationSwitch) {
   EXPECT_EQ(Count("haptic", "kind", "medium"), 2) << "the settings button's click haptic reaches the trace";
 
   struct Case { int stored; bool set; int vibra; };
-  for (Case c : {Case{1, true, 1}, Case{0, true, 0}, Case{2, true, 1}, Case{0, false, 1}}) {
+  // Only a stored 1 is on, as the settings screen shows it.
+  for (Case c : {Case{1, true, 1}, Case{0, true, 0}, Case{2, true, 0}, Case{0, false, 1}}) {
     PlayerPrefs::DeleteAll();
     if (c.set) PlayerPrefs::SetInt("VibarIsOn", c.stored);
     engine.reset();
@@ -242,6 +244,7 @@ TEST_F(SceneAssembly, OrbitCameraHapticsAndTheVibrationSwitch) {
     RegisterGameScene();
     ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
     EXPECT_EQ(gc()->vibra, c.vibra) << "stored " << c.stored << (c.set ? "" : " (unset)");
+    EXPECT_EQ(HapticController::Ins->vibra, c.vibra == 1) << "stored " << c.stored << (c.set ? "" : " (unset)");
   }
 }
 

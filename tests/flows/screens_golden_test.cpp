@@ -1,6 +1,7 @@
 // The game scene drawn by the window front end off screen and compared texel for texel with
-// committed pictures: the main menu as the scene starts, the HUD in play after the 3-2-1, and the
-// reward loop's screens (the win screen, the rank list, the game-over screen).
+// committed pictures: the main menu as the scene starts, the HUD in play after the 3-2-1, the
+// reward loop's screens (the win screen, the rank list, the game-over screen), and the menu's
+// dialogs (the offline card, the rate prompt, the settings screen, the boss offer).
 // Regenerate after an intended change of the look with HS_UPDATE_GOLDEN=1 (then look at them).
 #include <gtest/gtest.h>
 
@@ -36,11 +37,6 @@
 #include "support/ui_tap.h"
 
 using namespace engine;
-
-// The GL stack's own blocks kept for good (see gl_driver_pin.h).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libEGL_mesa.so\nleak:swrast_dri.so\nleak:libglapi.so\nleak:libLLVM\n";
-}
 
 namespace {
 
@@ -148,6 +144,52 @@ TEST(ScreensGolden, TheWinScreenTheRankListAndTheGameOverScreen) {
     CheckGolden(*window, "game_over.png");
     window->Detach();
   }
+  HttpClient::SetOffline(false);
+  PlayerPrefs::DeleteAll();
+  Debug::SetConsoleEnabled(true);
+}
+
+TEST(ScreensGolden, TheMenusDialogs) {
+  if (!std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
+    GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  std::string why;
+  std::unique_ptr<Window> window = testing_support::OpenOffscreenWindow(kWidth, kHeight, &why);
+  if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen): " << why;
+
+  Debug::SetConsoleEnabled(false);
+  HttpClient::SetOffline(true);  // the probe fails the same way every run
+  auto scene = [&](std::initializer_list<std::pair<const char*, int>> prefs, auto body) {
+    PlayerPrefs::DeleteAll();
+    for (const char* k : {"isNull", "item0", "skin0", "finishTut", "ClaimFirstTime"}) PlayerPrefs::SetInt(k, 1);
+    for (auto& [k, v] : prefs) PlayerPrefs::SetInt(k, v);
+    testing_support::HeadlessSdks sdks;  // nothing offered, so no placeholder covers the pictures
+    Engine engine;
+    window->Attach(engine);
+    Random::InitState(7);
+    RegisterGameScene();
+    ASSERT_TRUE(engine.LoadSceneNow("GameScene"));
+    engine.Run(3, kDt);  // the probe has failed
+    body(engine);
+    window->Detach();
+  };
+  // The seventh level offline: the rate prompt over the menu and its offline card; once answered,
+  // the card clear of the menu's buttons; the settings screen over them.
+  scene({{"Level", 6}}, [&](Engine& engine) {
+    CheckGolden(*window, "game_rate_prompt.png");
+    MainMenuPanel* menu = UIManager::Ins->mainMenuPanel.get();
+    Transform* confirm = menu->RateUsPanel->transform()->Find("Box/Confirm");
+    ASSERT_NE(confirm, nullptr);
+    Tap(engine, confirm->GetComponent<Button>());
+    engine.Frame(kDt);
+    CheckGolden(*window, "game_menu_offline.png");
+    Tap(engine, menu->settingButton.get());
+    engine.Frame(kDt);
+    CheckGolden(*window, "game_settings.png");
+  });
+  scene({{"Level", 4}}, [&](Engine& engine) {
+    engine.Frame(kDt);
+    CheckGolden(*window, "game_boss_offer.png");
+  });
   HttpClient::SetOffline(false);
   PlayerPrefs::DeleteAll();
   Debug::SetConsoleEnabled(true);

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "gameplay/data/asset_check.h"
 #include "gameplay/data/game_data.h"
+#include "screens/screen_assets_check.h"
 #include "support/temp_dir.h"
 #include "support/run_program.h"
 
@@ -224,4 +225,71 @@ TEST_F(BrokenAssets, MissingAnimationFoldersFailAndTheEnvironmentsFolderIsRead) 
   std::string out;
   EXPECT_EQ(RunCommand("HS_ASSETS_DIR=" + dir.path().string() + " " + HS_BINARY_DIR + "/hideseek-assets --check 2>&1", &out), 1);
   EXPECT_NE(out.find("assets/config/game.json: probeTimeout: value 0 is outside [1, 300]"), std::string::npos) << out;
+}
+
+// The files the game loads by name are the files the checker reads: a tree without one of them, one
+// longer than any reader takes, or a probe address the menu cannot send, fails the checker program
+// with the file and the reason, and the game's own check refuses to start on the same line (before,
+// the game ran on with an empty animator and a "cannot open the file" line).
+TEST_F(BrokenAssets, WhatTheGameLoadsIsCheckedAndEachProblemIsNamedAsItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& root)> change;
+    std::string line;  // the reported line, or its start
+  };
+  auto remove = [](const char* file) {
+    return [file](const std::filesystem::path& root) { std::filesystem::remove(root / file); };
+  };
+  auto probe = [](const char* url) {
+    return [url](const std::filesystem::path& root) {
+      std::ofstream(root / "config/game.json") << R"({"probeUrl": ")" << url << R"(", "probeTimeout": 10})";
+    };
+  };
+  auto pad = [](const char* file) {
+    return [file](const std::filesystem::path& root) {
+      std::ofstream(root / file, std::ios::app) << std::string((16u << 20) + 1, ' ');
+    };
+  };
+  const std::vector<Case> cases = {
+      {"no Watch animator", remove("anim/Watch.json"), "assets/anim/Watch.json: missing or unreadable (the game loads it)"},
+      {"no Boss animator", remove("anim/Boss.json"), "assets/anim/Boss.json: missing or unreadable (the game loads it)"},
+      {"an animator past the size limit", pad("anim/Watch.json"),
+       "assets/anim/Watch.json: larger than 16777216 bytes (the game refuses it)"},
+      {"a timeline past the size limit", pad("timelines/Catch.json"),
+       "assets/timelines/Catch.json: larger than 16777216 bytes (the game refuses it)"},
+      {"a table past the size limit", pad("data/levels.json"), "assets/data/levels.json: larger than 16777216 bytes"},
+      {"a map past the size limit", pad("maps/Map_Attic.json"), "assets/maps/Map_Attic.json: larger than 16777216 bytes"},
+      {"a config file past the size limit", pad("config/game.json"),
+       "assets/config/game.json: larger than 16777216 bytes (the game refuses it)"},
+      {"a probe of a local file", probe("file:///etc/hostname"),
+       "assets/config/game.json: probeUrl: expected an http(s) address, got \"file:///etc/hostname\""},
+      {"a probe by ftp", probe("ftp://example.com/"),
+       "assets/config/game.json: probeUrl: expected an http(s) address, got \"ftp://example.com/\""},
+      {"a probe without a scheme", probe("www.example.com"),
+       "assets/config/game.json: probeUrl: expected an http(s) address, got \"www.example.com\""},
+      {"a probe without a host", probe("https://"),
+       "assets/config/game.json: probeUrl: expected an http(s) address, got \"https://\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    c.change(dir.path());
+    std::string checker;
+    EXPECT_EQ(RunChecker("--check --assets " + dir.path().string(), &checker), 1) << checker;
+    EXPECT_NE(checker.find(c.line), std::string::npos) << c.line << " in\n" << checker;
+    if (c.line.find(": missing") == std::string::npos) {
+      EXPECT_EQ(checker.find(": missing"), std::string::npos) << "a file that is there is not missing:\n" << checker;
+    }
+    testing_support::TempDir data;
+    testing_support::ProgramRun game = testing_support::RunProgramWith(
+        "HS_ASSETS_DIR=" + dir.path().string(), "hideseek", "--headless --frames 30 --data-dir " + data.path().string(), true);
+    EXPECT_EQ(game.code, 3) << game.out;
+    EXPECT_NE(game.out.find(c.line), std::string::npos) << c.line << " in\n" << game.out;
+  }
+  // An http address of any case is one the menu can probe.
+  Fresh();
+  probe("HTTP://127.0.0.1:9/")(dir.path());
+  engine::ValidationResult screens;
+  CheckScreenAssets(screens);
+  EXPECT_TRUE(screens.ok()) << (screens.ok() ? "" : screens.errors().front().Text());
 }

@@ -458,3 +458,70 @@ TEST_F(ConeTest, LookAtTwiceResetsAfterTheSecondDuration) {
   engine.RunSeconds(0.3f, kFps60);
   EXPECT_TRUE(cone->transform()->localRotation() == Quaternion::identity());
 }
+
+// The fan's centre yaw in every state that decides it: a seen target is aimed at (in the cone's own
+// frame, spotted or detected, paused or not); otherwise a pause holds it at 0; otherwise the idle
+// curve sweeps by game time, and the cool-down curve takes over while the front recedes.
+TEST_F(ConeTest, DeviationAngleByTargetPauseAndSkinMode) {
+  enum class Phase { Idle, Spotted, Detected, Receding, Forgotten };
+  enum class Centre { IdleCurve, CoolDownCurve, Zero, Target };
+  struct Case {
+    const char* name;
+    Phase phase;
+    bool paused;
+    float targetYaw;  // degrees, in the cone's frame, of a target 2 m away
+    float ownerYaw;   // degrees: the guard turned about Y
+    Centre expected;
+  };
+  const Case cases[] = {
+      {"idle: the idle curve at game time", Phase::Idle, false, 0, 0, Centre::IdleCurve},
+      {"idle and paused: 0", Phase::Idle, true, 0, 0, Centre::Zero},
+      {"spotted on the right", Phase::Spotted, false, 12, 0, Centre::Target},
+      {"spotted on the left", Phase::Spotted, false, -15, 0, Centre::Target},
+      {"spotted beats the pause", Phase::Spotted, true, 12, 0, Centre::Target},
+      {"detected", Phase::Detected, false, 12, 0, Centre::Target},
+      {"detected by a turned guard: its own frame", Phase::Detected, false, -15, 90, Centre::Target},
+      {"lost, the front receding: the cool-down curve", Phase::Receding, false, 12, 0, Centre::CoolDownCurve},
+      {"lost and paused: 0", Phase::Receding, true, 12, 0, Centre::Zero},
+      {"forgotten: the idle curve again", Phase::Forgotten, false, 12, 0, Centre::IdleCurve},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* guard = GameObject::Create("Guard");
+    guard->transform()->SetPosition({0, 1, 0});
+    guard->transform()->SetRotation(Quaternion::Euler(0, c.ownerYaw, 0));
+    FieldOfView* fov = MakeCone(guard->transform());
+    fov->SetDefaultRotation(AnimationCurve::Linear(0, -10, 100, 10));
+    fov->SetCoolDownRotation(AnimationCurve::Linear(0, 40, 100, 60));
+    if (c.paused) fov->PauseRotation();
+    const float a = c.targetYaw * 0.017453292f;
+    const Vector3 local(2 * std::sin(a), 0, 2 * std::cos(a));
+    GameObject* baby = nullptr;
+    if (c.phase != Phase::Idle) baby = Target("Baby", Vector3(0, 1, 0) + guard->transform()->rotation() * local);
+    engine.Frame(kFps60);
+    if (c.phase == Phase::Detected || c.phase == Phase::Receding || c.phase == Phase::Forgotten) {
+      for (int i = 0; i < 200 && fov->currentSkinMode() != Skin::ACTIVE_MODE; ++i) engine.Frame(kFps60);
+      ASSERT_EQ(fov->currentSkinMode(), Skin::ACTIVE_MODE);
+    }
+    if (c.phase == Phase::Receding || c.phase == Phase::Forgotten) {
+      baby->transform()->SetPosition({0, 1, 50});
+      engine.RunSeconds(c.phase == Phase::Receding ? 1.0f : 6.0f, kFps60);
+      ASSERT_EQ(fov->currentSkinMode(), c.phase == Phase::Receding ? Skin::FADE_OUT_MODE : Skin::PASSIVE_MODE);
+    }
+    if (c.phase == Phase::Spotted) {
+      ASSERT_EQ(fov->currentSkinMode(), Skin::FADE_IN_MODE);
+    }
+    const float t = Time::time();
+    float expected = 0;
+    switch (c.expected) {
+      case Centre::IdleCurve: expected = -10 + 0.2f * t; break;
+      case Centre::CoolDownCurve: expected = 40 + 0.2f * t; break;
+      case Centre::Zero: expected = 0; break;
+      case Centre::Target: expected = c.targetYaw; break;
+    }
+    EXPECT_NEAR(fov->GetDeviationAngle(), expected, 0.05f) << "at game time " << t;
+    Object::Destroy(guard);
+    if (baby) Object::Destroy(baby);
+    engine.Frame(kFps60);
+  }
+}

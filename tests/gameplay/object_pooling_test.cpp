@@ -118,6 +118,26 @@ TEST_F(PoolTest, DestroyInactiveObjectsKeepsTheCopiesInUse) {
   EXPECT_EQ(p->copies()[0].get(), used);
 }
 
+TEST_F(PoolTest, CopiesHeldUnderAnObjectThatGoesComeBackFree) {
+  ObjectPooling* p = MakePool(4);
+  GameObject* map = GameObject::Create("Map");
+  GameObject* prop = GameObject::Create("Prop", map->transform());
+  GameObject* held = p->GetObject();
+  held->transform()->SetParent(prop->transform(), false);
+  GameObject* elsewhere = p->GetObject();  // in use, but not under the map
+  p->TakeBackFrom(map->transform());
+  Object::Destroy(map);
+  engine.Frame(1 / 60.0f);
+  ASSERT_EQ(p->copies().size(), 4u);
+  for (auto& c : p->copies()) EXPECT_TRUE(c) << "no copy went with the map";
+  EXPECT_FALSE(held->activeSelf());
+  EXPECT_EQ(held->transform()->parent(), holder->transform());
+  EXPECT_TRUE(elsewhere->activeSelf());
+  LogCapture log;
+  for (int i = 0; i < 4; ++i) EXPECT_NE(Slot(p, p->GetObject()), -1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(PoolTest, EffectSwitchesOffAfterItsGameTime) {
   ObjectPooling* p = MakePool(3, "PoolTestEffect");
   while (Time::time() < 10.0f) engine.Frame(1 / 60.0f);

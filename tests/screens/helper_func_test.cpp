@@ -1,9 +1,10 @@
-// The short coin text under the invariant culture and under a comma-decimal culture, and the
-// decimal-dropping rule on texts that ConvertValue never produces.
+// The short coin text under the invariant culture, a comma-decimal culture and cultures of the
+// locale data, and the decimal-dropping rule on texts that ConvertValue never produces.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/core/culture.h"
 #include "screens/helper_func.h"
@@ -72,6 +73,28 @@ TEST_F(ConvertValueTest, CommaDecimalCulture) {
       {999950, "1.000,0K"},
   };
   for (const Case& c : cases) EXPECT_EQ(HelperFunc::ConvertValue(c.coins), c.text) << "coins " << c.coins;
+}
+
+// The coin counter in cultures of the platform's locale data: their separators, Latin digits,
+// and the same dropping rule, which finds "." or "," in every one of them.
+TEST_F(ConvertValueTest, CulturesOfTheLocaleData) {
+  const struct {
+    const char* culture;
+    double coins;
+    const char* text;
+  } cases[] = {
+      {"fr-FR", 1234, "1,2K"},         {"fr-FR", 999950, "1\u202F000K"}, {"de-DE", 1234, "1,2K"},
+      {"de-DE", 999950, "1.000,0K"},   {"de-CH", 999950, "1\u2019000K"}, {"sv-SE", 12345, "12,3K"},
+      {"en-IN", 999950, "1,000K"},     {"ar-SA", 1234, "1.2K"},          {"fa-IR", 2147483647, "2.1B"},
+  };
+  for (const auto& c : cases) {
+    engine::Culture::SetCurrent(engine::Culture::Find(c.culture).value());
+    EXPECT_EQ(HelperFunc::ConvertValue(c.coins), c.text) << c.culture << " coins " << c.coins;
+  }
+  for (const std::string& name : engine::Culture::KnownNames()) {
+    const engine::Culture c = engine::Culture::Find(name).value();
+    EXPECT_TRUE(c.decimalSeparator == "." || c.decimalSeparator == ",") << name << ": " << c.decimalSeparator;
+  }
 }
 
 TEST_F(ConvertValueTest, ConvertDropsOnlyAZeroOrAfterThreeCharacters) {

@@ -1,5 +1,6 @@
 // The settings screen over a small UI: which button of each pair shows after a click, what the
-// music and sound switches do to the sources and the store, the nickname field and closing.
+// music, sound and vibration switches do to the sources, the haptics and the store, the nickname
+// field and closing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/audio/sfx_script.h"
+#include "gameplay/game_controller1.h"
 #include "gameplay/helper.h"
 #include "screens/setting_panel.h"
 #include "screens/ui_manager.h"
@@ -144,13 +146,35 @@ TEST_F(SettingPanelTest, SoundButtonsMuteTheEffectSource) {
   EXPECT_EQ(PlayerPrefs::GetInt("SoungMute", -1), 0);
 }
 
-TEST_F(SettingPanelTest, VibrationButtonsOnlySwap) {
+// The button that shows tells the state; pressing it stores the other state, switches both
+// haptic switches at once and shows its partner.
+TEST_F(SettingPanelTest, VibrationButtonsStoreTheSettingAndSwitchTheHaptics) {
   Build();
-  panel->vibraOnBtn->Press();
-  EXPECT_TRUE(OnTop(panel->vibraOffBtn.get()));
-  EXPECT_FALSE(PlayerPrefs::HasKey("VibarIsOn"));
-  panel->vibraOffBtn->Press();
+  auto* haptic = GameObject::Create("HapticController")->AddComponent<HapticController>();
+  haptic->vibra = true;
+  auto* gc = GameObject::Create("GameController")->AddComponent<GameController1>();
+  gc->vibra = 1;
   EXPECT_TRUE(OnTop(panel->vibraOnBtn.get()));
+  panel->vibraOnBtn->Press();
+  EXPECT_EQ(PlayerPrefs::GetInt("VibarIsOn", -1), 0);
+  EXPECT_FALSE(panel->vibraIsOn);
+  EXPECT_FALSE(haptic->vibra);
+  EXPECT_EQ(gc->vibra, 0);
+  EXPECT_TRUE(OnTop(panel->vibraOffBtn.get()));
+  panel->vibraOffBtn->Press();
+  EXPECT_EQ(PlayerPrefs::GetInt("VibarIsOn", -1), 1);
+  EXPECT_TRUE(panel->vibraIsOn);
+  EXPECT_TRUE(haptic->vibra);
+  EXPECT_EQ(gc->vibra, 1);
+  EXPECT_TRUE(OnTop(panel->vibraOnBtn.get()));
+}
+
+TEST_F(SettingPanelTest, TheVibrationPairShowsTheStoredSettingWhenFirstOpened) {
+  for (int stored : {0, 1, 2}) {
+    PlayerPrefs::SetInt("VibarIsOn", stored);
+    Build();
+    EXPECT_TRUE(OnTop(stored == 1 ? panel->vibraOnBtn.get() : panel->vibraOffBtn.get())) << stored;
+  }
 }
 
 TEST_F(SettingPanelTest, TheNicknameFieldStoresShortNamesOnly) {

@@ -1,6 +1,6 @@
 // The hub's coin counter (the stored sum kept in the int range, the count-up of 10 coins a frame
 // in game time, a replaced count), the developer cheat, the coin pool's size, the first-start
-// badge and the haptics switch.
+// badge, the haptics switch, the role label that SelectRole sets and the label Init fills.
 #include <gtest/gtest.h>
 
 #include "engine/core/random.h"
@@ -14,9 +14,13 @@
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "gameplay/audio/sfx_script.h"
+#include "screens/game_play_ui.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
 #include "sdk/haptics/haptics.h"
@@ -117,12 +121,25 @@ TEST_F(HubTest, ASecondCountReplacesTheFirstWithoutItsCompletion) {
 }
 
 TEST_F(HubTest, CheatShowsPlainDigitsUntilTheNextUpdate) {
+  Application::SetDeveloperMode(true);
   hub->OnClickCheat();
+  Application::SetDeveloperMode(false);
   EXPECT_EQ(Coins(), 100000000);
   EXPECT_EQ(PlayerPrefs::GetInt("isCheat", 0), 1);
   EXPECT_EQ(label->text, "100000000");
   hub->UpdateCoin(0);
   EXPECT_EQ(label->text, "100M");
+}
+
+TEST_F(HubTest, WithoutTheDeveloperSwitchTheCheatChangesNothing) {
+  PlayerPrefs::SetInt("Coin", 5);
+  hub->UpdateCoin(0);
+  LogCapture log;
+  hub->OnClickCheat();  // reached by its registered name, say
+  EXPECT_EQ(Coins(), 5);
+  EXPECT_FALSE(PlayerPrefs::HasKey("isCheat"));
+  EXPECT_EQ(label->text, "5");
+  EXPECT_TRUE(log.Contains("developer switch is off", LogLevel::Warning));
 }
 
 TEST(CoinPool, MakesACopyForEveryIndexBelowTheCount) {
@@ -178,6 +195,87 @@ TEST_F(HubTest, CoinBurstFliesOutAndIntoTheIconAndRunsItsStepsAtOnce) {
   for (auto& c : pool->listUiCoin) {
     EXPECT_FALSE(c->activeSelf()) << "hidden at the end of its flight";
     EXPECT_LT((c->transform()->position() - Vector3(900, 1800, 0)).magnitude(), 0.01f);
+  }
+}
+
+TEST_F(HubTest, InitWritesTheFillPercentIntoItsLabel) {
+  hub->fillText = GameObject::Create("fillText", hub->transform())->AddComponent<Text>();
+  hub->latestFillBarPercent = 35;
+  hub->Init();
+  EXPECT_EQ(hub->fillText->text, "35%");
+  hub->fillText = nullptr;
+  hub->Init();  // no label set in the scene: nothing to write
+}
+
+// SelectRole with and without a chosen role: the label, its colour, the picture at its native
+// size, the role choice closed, or time and the boosters given back; the click haptic either way.
+TEST_F(HubTest, SelectRoleSetsTheRoleLabelOrGivesBackTimeAndBoosters) {
+  auto haptics = sdk::Haptics::UseScripted();
+  auto* haptic = GameObject::Create("Haptics")->AddComponent<HapticController>();
+  haptic->vibra = true;
+  SpriteRegistry::Register("role_test_picture", 120, 80);
+  Transform* canvas = hub->transform();
+  auto* menu = GameObject::Create("Menu", canvas)->AddComponent<MainMenuPanel>();
+  menu->chooseRole = GameObject::Create("chooseRole", canvas);
+  hub->mainMenuPanel = menu;
+  auto* hud = GameObject::CreateWith(std::make_unique<RectTransform>(), "Hud", canvas)->AddComponent<GamePlayUI>();
+  for (int i = 0; i < 3; ++i) {
+    BoosterButton b;
+    b.Button = GameObject::CreateWith(std::make_unique<RectTransform>(), "Booster", hud->transform())->AddComponent<Button>();
+    b.Button->interactable = false;
+    hud->boosterButtons.push_back(b);
+  }
+  hub->gameplayPanel = hud;
+  hub->chooseRoleText = GameObject::Create("chooseRoleText", canvas)->AddComponent<Text>();
+  hub->chooseRoleText->text = "?";
+  for (const char* t : {"SEEKER", "HUNTER", "CAPTAIN"}) {
+    Text* l = GameObject::Create(t, canvas)->AddComponent<Text>();
+    l->text = t;
+    hub->sRoleTexts.emplace_back(l);
+  }
+  GameObject* picture = GameObject::CreateWith(std::make_unique<RectTransform>(), "charChooseRoleImage", canvas);
+  hub->charChooseRoleImage = picture->AddComponent<Image>();
+  const Color red(0.8f, 0.1f, 0.1f);
+
+  hub->SelectRole(red, "role_test_picture", 1, true);
+  EXPECT_EQ(hub->chooseRoleText->text, "HUNTER");
+  EXPECT_EQ(hub->chooseRoleText->color, red);
+  EXPECT_EQ(hub->charChooseRoleImage->sprite, "role_test_picture");
+  auto* rt = static_cast<RectTransform*>(picture->transform());
+  EXPECT_EQ(rt->sizeDelta(), Vector2(120, 80)) << "the picture takes its native size";
+  EXPECT_FALSE(menu->chooseRole->activeSelf());
+  for (auto& b : hud->boosterButtons) EXPECT_FALSE(b.Button->interactable);
+  EXPECT_EQ(haptics->kinds(), std::vector<sdk::HapticKind>{sdk::HapticKind::Medium});
+
+  // An index past the texts keeps the label and closes the choice all the same.
+  menu->chooseRole->SetActive(true);
+  LogCapture log;
+  hub->SelectRole(Color::white(), "role_test_picture", 3, true);
+  EXPECT_EQ(hub->chooseRoleText->text, "HUNTER");
+  EXPECT_TRUE(log.Contains("SelectRole", LogLevel::Error));
+  EXPECT_FALSE(menu->chooseRole->activeSelf());
+
+  Time::SetTimeScale(0.0f);
+  menu->chooseRole->SetActive(true);
+  hub->SelectRole(Color::white(), "", 0, false);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  for (auto& b : hud->boosterButtons) EXPECT_TRUE(b.Button->interactable);
+  EXPECT_TRUE(menu->chooseRole->activeSelf()) << "without a role the choice stays";
+  EXPECT_EQ(hub->chooseRoleText->text, "HUNTER");
+  EXPECT_EQ(haptics->calls().size(), 3u);
+  sdk::Haptics::Reset();
+}
+
+TEST(UIController, TheShopAndLobbyControllersArePanels) {
+  Engine engine;
+  GameObject* shop = GameObject::Create("Shop");
+  GameObject* lobby = GameObject::Create("Lobby");
+  UIController* panels[] = {shop->AddComponent<SkinShopController>(), lobby->AddComponent<MainLobbyUI>()};
+  for (UIController* p : panels) {
+    p->_SetActive(false);
+    EXPECT_FALSE(p->gameObject()->activeSelf());
+    p->_SetActive(true);
+    EXPECT_TRUE(p->gameObject()->activeSelf());
   }
 }
 

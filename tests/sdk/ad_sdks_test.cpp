@@ -3,7 +3,11 @@
 // analytics trace with its parameters in order. The test command also runs these under
 // ThreadSanitizer.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -123,6 +127,40 @@ TEST_F(SdkTest, TheActivatedSetIsKeptForTheNextRun) {
   engine::Application::SetPersistentDataPath(previous);
 }
 
+// The file-size limit's signal stops the process in the middle of writing the new set, as a kill or
+// a power cut would: the set kept before is still there, whole.
+TEST_F(SdkTest, AKillWhileTheActiveSetIsWrittenLeavesTheKeptSetWhole) {
+  testing_support::TempDir dir;
+  std::string previous = engine::Application::persistentDataPath();
+  engine::Application::SetPersistentDataPath(dir.path().string());
+  const std::string kept = "{\n \"TimeCheck\": \"45\"\n}\n";
+  std::ofstream(dir / "remote_config_active.json") << kept;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Not a byte of a file past 100: the new set is ten times that.
+    rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    RemoteConfig& rc = RemoteConfig::DefaultInstance();
+    auto remote = rc.UseScripted();
+    remote->delivery = Delivery::Inline;
+    for (int i = 0; i < 40; ++i) remote->outcome.values["key" + std::to_string(i)] = "a value of the new set";
+    rc.FetchAsync(engine::TimeSpan::Zero());
+    rc.ActivateAsync();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "stopped in the middle of the write";
+  std::ifstream in(dir / "remote_config_active.json");
+  std::string after((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(after, kept);
+  RemoteConfig& rc = RemoteConfig::DefaultInstance();
+  rc.LoadKeptSet();
+  EXPECT_EQ(rc.GetValue("TimeCheck").StringValue, "45");
+  engine::Application::SetPersistentDataPath(previous);
+}
+
 TEST_F(SdkTest, DesktopRemoteReadsItsFileAndFailsOnAMalformedOne) {
   testing_support::TempDir dir;
   std::ofstream(dir / "good.json") << R"({"TimeCheck": 20})";
@@ -131,7 +169,10 @@ TEST_F(SdkTest, DesktopRemoteReadsItsFileAndFailsOnAMalformedOne) {
   engine::LogCapture log;
   FetchOutcome bad = DesktopRemoteConfig::ReadFile((dir / "bad.json").string());
   EXPECT_EQ(bad.task, TaskStatus::Faulted);
-  EXPECT_TRUE(log.Contains("is not a JSON object"));
+  EXPECT_TRUE(log.Contains("bad.json: malformed JSON"));
+  std::ofstream(dir / "list.json") << R"([1, 2])";
+  EXPECT_EQ(DesktopRemoteConfig::ReadFile((dir / "list.json").string()).task, TaskStatus::Faulted);
+  EXPECT_TRUE(log.Contains("list.json: expected a JSON object, got array"));
   FetchOutcome none = DesktopRemoteConfig::ReadFile((dir / "none.json").string());
   EXPECT_EQ(none.status, LastFetchStatus::Success);
   EXPECT_TRUE(none.values.empty());

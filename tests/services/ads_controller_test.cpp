@@ -119,6 +119,42 @@ TEST_F(AdsFixture, ASecondRequestReplacesTheFirstPair) {
   EXPECT_EQ(second->paid, 1);
 }
 
+// A's reward comes after A's close, once B has been asked for and before B's own events: it is A's
+// and grants nothing; B ends by its own outcome. Every gap between the two requests, the one where
+// A's reward comes just before B's video opens included.
+struct LateCase {
+  const char* name;
+  AdOutcome second;
+  int earned, paid, noReward;
+};
+
+class ALateRewardOfTheFirstVideo : public AdsFixture, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(ALateRewardOfTheFirstVideo, NeverDecidesTheSecond) {
+  const LateCase& c = GetParam();
+  StartService();
+  for (int gap = 1; gap <= net->lateFrames + 1; ++gap) {
+    SCOPED_TRACE("second request " + std::to_string(gap) + " frames after the first");
+    net->outcome = AdOutcome::Late;
+    auto first = Ask("Revive");
+    engine.Run(gap);
+    net->outcome = c.second;
+    auto second = Ask("Revive");
+    engine.Run(net->lateFrames + 3);
+    EXPECT_EQ(first->earned + first->paid, 0);
+    EXPECT_EQ(second->earned, c.earned);
+    EXPECT_EQ(second->closed, 1);
+    EXPECT_EQ(second->paid, c.paid);
+    EXPECT_EQ(second->noReward, c.noReward);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondOutcomes, ALateRewardOfTheFirstVideo,
+                         ::testing::Values(LateCase{"Late", AdOutcome::Late, 0, 0, 1},
+                                           LateCase{"Closed", AdOutcome::Close, 0, 0, 1},
+                                           LateCase{"Rewarded", AdOutcome::Reward, 1, 1, 0}),
+                         [](const ::testing::TestParamInfo<LateCase>& i) { return std::string(i.param.name); });
+
 TEST_F(AdsFixture, ARewardWithNothingStoredIsLogged) {
   StartService();
   engine::LogCapture log;

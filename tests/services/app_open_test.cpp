@@ -67,6 +67,52 @@ TEST_F(AppOpenTest, AllThreeTiersFailingShowNothingAndTheTierReturnsToOne) {
   EXPECT_FALSE(manager().loading());
 }
 
+// Every app-open request carries the consent the rule gives at its moment: inside the popup's band
+// an unanswered popup asks for non-personalised ads, outside it or after agreeing the ad may be
+// personalised; a denial is a denial in any zone. Each tier's request asks the rule again.
+TEST_F(AppOpenTest, EveryRequestCarriesTheConsentTheRuleGivesThen) {
+  struct Case { int answer; double offsetHours; bool consent; };
+  appOpen->loadsSucceed = false;
+  for (Case c : {Case{-1, 0.0, false}, Case{-1, 3.0, false}, Case{0, 1.0, false}, Case{1, 1.0, true},
+                 Case{-1, -5.0, true}, Case{-1, 3.5, true}, Case{0, -5.0, false}}) {
+    SCOPED_TRACE("answer " + std::to_string(c.answer) + " at UTC" + std::to_string(c.offsetHours));
+    if (c.answer == -1) engine::PlayerPrefs::DeleteKey("gdprnew");
+    else engine::PlayerPrefs::SetInt("gdprnew", c.answer);
+    clock->SetOffset(TimeSpan::FromHours(c.offsetHours));
+    const size_t before = appOpen->requests().size();
+    manager().LoadAOA();
+    Settle();
+    const auto requests = appOpen->requests();
+    ASSERT_EQ(requests.size(), before + 3) << "the three tiers";
+    for (size_t i = before; i < requests.size(); ++i) {
+      EXPECT_EQ(requests[i].nonPersonalized(), !c.consent) << "tier " << i - before + 1;
+      EXPECT_EQ(requests[i].Extra("npa"), c.consent ? "" : "1");
+    }
+  }
+  int traced = 0;
+  for (const auto& l : adTrace)
+    if (l.value("call", "") == "load" && l.value("kind", "") == "app_open") {
+      ++traced;
+      EXPECT_TRUE(l.contains("consent") && l["consent"].is_boolean()) << l.dump();
+    }
+  EXPECT_EQ(traced, 21);
+}
+
+// The popup answered between two requests: the request after the answer carries it.
+TEST_F(AppOpenTest, AnAnswerBetweenTwoRequestsReachesTheNextOne) {
+  appOpen->loadResults = {false};  // tier 1 fails, tier 2 loads
+  clock->SetOffset(TimeSpan::FromHours(1.0));
+  manager().showFirstOpen = true;
+  manager().LoadAOA();
+  appOpen->JoinWorkers();
+  engine::PlayerPrefs::SetInt("gdprnew", 1);  // agreed before the tier-1 failure reaches the manager
+  Settle();
+  const auto requests = appOpen->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[0].nonPersonalized());
+  EXPECT_FALSE(requests[1].nonPersonalized());
+}
+
 TEST_F(AppOpenTest, TheFirstLoadOfTheProcessIsShownAndTheNextLoadStartsAtTierOne) {
   appOpen->loadResults = {false, true, true};
   manager().LoadAOA();

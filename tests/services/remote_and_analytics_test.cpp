@@ -3,6 +3,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/culture.h"
 #include "services/ads_fixture.h"
+#include "services/analytics_fixture.h"
 #include "services/firebase_remote_config.h"
 
 using engine::DateTime;
@@ -20,12 +21,13 @@ struct FetchCase {
   sdk::LastFetchStatus status;
   sdk::FetchFailureReason reason;
   const char* line;  // the outcome's own log line
-  bool success;      // logged as a success, "Data_Ready" = 1 and the values activated
+  bool completed;    // the task completed: logged as such and "Data_Ready" = 1, whatever the status
+  bool success;      // the fetch's status is a success: the values are activated
 };
 
 class FetchOutcomes : public AdsFixture, public ::testing::WithParamInterface<FetchCase> {};
 
-TEST_P(FetchOutcomes, AreLoggedAndOnlyASuccessIsReadyAndActivated) {
+TEST_P(FetchOutcomes, AreLoggedAnyCompletedTaskIsReadyAndOnlyASuccessIsActivated) {
   const FetchCase& c = GetParam();
   auto remote = sdk::RemoteConfig::DefaultInstance().UseScripted();
   remote->delivery = sdk::Delivery::WorkerThread;
@@ -41,8 +43,8 @@ TEST_P(FetchOutcomes, AreLoggedAndOnlyASuccessIsReadyAndActivated) {
     engine.Frame(1.0f / 60);
   }
   EXPECT_TRUE(log.Contains(c.line)) << c.line;
-  EXPECT_EQ(log.Contains("Fetch completed successfully!"), c.success);
-  EXPECT_EQ(PlayerPrefs::GetInt("Data_Ready", -1), c.success ? 1 : 0);
+  EXPECT_EQ(log.Contains("Fetch completed successfully!"), c.completed);
+  EXPECT_EQ(PlayerPrefs::GetInt("Data_Ready", -1), c.completed ? 1 : 0);
   EXPECT_EQ(FireBaseRemoteConfig::GetLong("TimeCheck"), c.success ? 12 : 30);
   bool available = c.dependency == sdk::DependencyStatus::Available;
   EXPECT_EQ(remote->fetches(), available ? 1 : 0);
@@ -56,16 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FetchOutcomes,
     ::testing::Values(
         FetchCase{"Success", DS::Available, TS::RanToCompletion, FS::Success, FR::Invalid,
-                  "Remote data loaded and ready (last fetch time ", true},
-        FetchCase{"Throttled", DS::Available, TS::RanToCompletion, FS::Failure, FR::Throttled, "Fetch throttled until ", false},
+                  "Remote data loaded and ready (last fetch time ", true, true},
+        FetchCase{"Throttled", DS::Available, TS::RanToCompletion, FS::Failure, FR::Throttled, "Fetch throttled until ",
+                  true, false},
         FetchCase{"FailedForAnError", DS::Available, TS::RanToCompletion, FS::Failure, FR::Error,
-                  "Fetch failed for unknown reason", false},
+                  "Fetch failed for unknown reason", true, false},
+        FetchCase{"FailedForAnotherReason", DS::Available, TS::RanToCompletion, FS::Failure, FR::Invalid,
+                  "Fetch completed successfully!", true, false},
         FetchCase{"Pending", DS::Available, TS::RanToCompletion, FS::Pending, FR::Invalid, "Latest Fetch call still pending.",
-                  false},
-        FetchCase{"Faulted", DS::Available, TS::Faulted, FS::Failure, FR::Error, "Fetch encountered an error.", false},
-        FetchCase{"Canceled", DS::Available, TS::Canceled, FS::Failure, FR::Invalid, "Fetch canceled.", false},
+                  true, false},
+        FetchCase{"Faulted", DS::Available, TS::Faulted, FS::Failure, FR::Error, "Fetch encountered an error.", false, false},
+        FetchCase{"Canceled", DS::Available, TS::Canceled, FS::Failure, FR::Invalid, "Fetch canceled.", false, false},
         FetchCase{"NoDependencies", DS::UnavailableMissing, TS::RanToCompletion, FS::Pending, FR::Invalid,
-                  "Could not resolve all Firebase dependencies: UnavailableMissing", false}),
+                  "Could not resolve all Firebase dependencies: UnavailableMissing", false, false}),
     [](const ::testing::TestParamInfo<FetchCase>& i) { return std::string(i.param.name); });
 
 TEST_F(AdsFixture, RemoteReadsFallBackToTheLocalDefaults) {
@@ -88,22 +93,73 @@ TEST_F(AdsFixture, RemoteReadsFallBackToTheLocalDefaults) {
   EXPECT_EQ(PlayerPrefs::GetInt("WatchAds", 0), 1);
 }
 
-// ---------------------------------------------------------------- analytics
+// Each remote value the facade reads has a range (a level index, seconds of a cool-down): at its
+// ends it is taken, one past them falls back to the local default with an error line.
+TEST_F(AdsFixture, RemoteValuesOutsideTheirRangesFallBackToTheLocalDefaults) {
+  struct Value {
+    const char* key;
+    const char* text;
+    int64_t read;      // what GetLong gives
+    bool logged;       // an error line names the key and the value
+  };
+  const std::vector<Value> cases = {
+      {"LevelNumberShowINT", "-5", 2, true},
+      {"LevelNumberShowINT", "-1", 2, true},
+      {"LevelNumberShowINT", "0", 0, false},
+      {"LevelNumberShowINT", "100000", 100000, false},
+      {"LevelNumberShowINT", "100001", 2, true},
+      {"LevelNumberShowINT", "9223372036854775807", 2, true},
+      {"LevelNumberShowINT", "-9223372036854775808", 2, true},
+      {"TimeCheck", "-100", 30, true},
+      {"TimeCheck", "-1", 30, true},
+      {"TimeCheck", "0", 0, false},
+      {"TimeCheck", "3600", 3600, false},
+      {"TimeCheck", "3601", 30, true},
+      {"TimeCheck", "9223372036854775807", 30, true},
+  };
+  auto remote = sdk::RemoteConfig::DefaultInstance().UseScripted();
+  remote->delivery = sdk::Delivery::Inline;
+  for (const Value& v : cases) {
+    SCOPED_TRACE(std::string(v.key) + " = " + v.text);
+    remote->outcome.values = {{v.key, v.text}};
+    sdk::RemoteConfig::DefaultInstance().FetchAsync(TimeSpan::Zero());
+    sdk::RemoteConfig::DefaultInstance().ActivateAsync();
+    engine::LogCapture log;
+    EXPECT_EQ(FireBaseRemoteConfig::GetLong(v.key), v.read);
+    EXPECT_EQ(log.Contains("Remote value \"" + std::string(v.key) + "\" = \"" + v.text + "\" is outside [",
+                           engine::LogLevel::Error),
+              v.logged);
+  }
+}
 
-struct AnalyticsTest : AdsFixture {
-  std::shared_ptr<engine::FakeClock> clock =
-      std::make_shared<engine::FakeClock>(DateTime(2026, 5, 10, 9, 0, 0, DateTimeKind::Utc), TimeSpan::FromHours(-5));
-  std::unique_ptr<engine::ScopedClock> scoped;
-  FirebaseAnalyticsController* facade() { return FirebaseAnalyticsController::Instance(); }
-  void SetUp() override {
-    scoped = std::make_unique<engine::ScopedClock>(clock);
-    AdsFixture::SetUp();
-  }
-  void TearDown() override {
-    AdsFixture::TearDown();
-    scoped.reset();
-  }
-};
+// What the out-of-range values did to the facade: interstitials from level index 0 with no
+// cool-down (-5 and -100), or none at all (the largest 64-bit value); the defaults hold instead.
+TEST_F(AdsFixture, OutOfRangePacingValuesKeepTheDefaultPacing) {
+  auto remote = sdk::RemoteConfig::DefaultInstance().UseScripted();
+  remote->delivery = sdk::Delivery::Inline;
+  remote->outcome.values = {{"LevelNumberShowINT", -5}, {"TimeCheck", -100}};
+  sdk::RemoteConfig::DefaultInstance().FetchAsync(TimeSpan::Zero());
+  sdk::RemoteConfig::DefaultInstance().ActivateAsync();
+  StartService();
+  EXPECT_EQ(ads->levelNumberShowInt, 2.0f);
+  level.value = 0;
+  ads->ShowInterstitial("No_thanks");
+  EXPECT_EQ(net->counts().interstitialShows, 0) << "no interstitial at level index 0";
+  level.value = 2;
+  ads->ShowInterstitial("No_thanks");
+  EXPECT_EQ(net->counts().interstitialShows, 1);
+  EXPECT_EQ(ads->adsCooldown, 30.0f);
+  engine.RunSeconds(1.0f);
+  ads->ShowInterstitial("No_thanks");
+  EXPECT_EQ(net->counts().interstitialShows, 1) << "the cool-down holds";
+
+  remote->outcome.values = {{"LevelNumberShowINT", "9223372036854775807"}};
+  sdk::RemoteConfig::DefaultInstance().FetchAsync(TimeSpan::Zero());
+  sdk::RemoteConfig::DefaultInstance().ActivateAsync();
+  EXPECT_EQ(FireBaseRemoteConfig::GetLong("LevelNumberShowINT"), 2) << "interstitials are not switched off";
+}
+
+// ---------------------------------------------------------------- analytics
 
 TEST_F(AnalyticsTest, LevelEventsCarryTheLevelAndThePlayedTime) {
   level.value = 0;
@@ -163,21 +219,5 @@ TEST_P(DaysPlaying, CountsWholeDaysSinceTheFirstStart) {
 INSTANTIATE_TEST_SUITE_P(Days, DaysPlaying,
                          ::testing::Values(DaysCase{0.0, "0"}, DaysCase{0.4, "0"}, DaysCase{0.6, "1"},
                                            DaysCase{1.5, "2"}, DaysCase{30.2, "30"}));
-
-TEST_F(AnalyticsTest, TheFirstStartIsStoredOnceAndAnUnreadableDateIsStoredAnew) {
-  engine.Run(1);
-  std::string first = PlayerPrefs::GetString("DateInitialized", "");
-  EXPECT_EQ(analytics->properties().at(0).name, "days_playing");
-  EXPECT_EQ(analytics->properties().at(0).value, "0");
-  clock->Advance(TimeSpan::FromDays(3));
-  FirebaseAnalyticsController::SetStartDate();
-  EXPECT_EQ(PlayerPrefs::GetString("DateInitialized", ""), first);
-  PlayerPrefs::SetString("DateInitialized", "31.31.31 99:99");
-  engine::LogCapture log;
-  FirebaseAnalyticsController::SetStartDate();
-  EXPECT_TRUE(log.Contains("cannot be read as a date", engine::LogLevel::Error));
-  EXPECT_NE(PlayerPrefs::GetString("DateInitialized", ""), "31.31.31 99:99");
-  EXPECT_EQ(FirebaseAnalyticsController::GetDaysPassed(), "0");
-}
 
 }  // namespace

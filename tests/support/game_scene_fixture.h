@@ -4,7 +4,8 @@
 // The vendor SDKs are scripted as in a headless run of the game: no ad is available and every
 // callback comes in the frame order, and the network is off as in a headless run (the menu's
 // reachability probe fails at the next frame instead of whenever a lookup gives up), so that the
-// wall clock never decides what a flow sees.
+// wall clock never decides what a flow sees. The developer switch is off, as in a player's run;
+// a flow that uses the developer controls turns it on with Developer().
 #pragma once
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/net/http.h"
 #include "engine/prefs/prefs.h"
@@ -49,12 +51,14 @@ class GameSceneFlowTest : public ::testing::Test {
     engine::PlayerPrefs::DeleteAll();
     engine::Trace::SetListener(&Listen, this);
     engine::HttpClient::SetOffline(true);
+    engine::Application::SetDeveloperMode(false);
     sdks = std::make_unique<HeadlessSdks>();
   }
   void TearDown() override {
     engine.reset();
     sdks.reset();
     engine::HttpClient::SetOffline(false);
+    engine::Application::SetDeveloperMode(false);
     engine::Trace::SetListener(nullptr, nullptr);
     engine::Debug::SetConsoleEnabled(true);
   }
@@ -72,6 +76,8 @@ class GameSceneFlowTest : public ::testing::Test {
     engine->Run(frames, kDt);
   }
   void LaunchLevel(int level, int seed = 7, int frames = 1) { Launch({{"Level", level}}, seed, frames); }
+  // The developer switch (the game's --dev), before a Launch: the scene reads it when it starts.
+  void Developer(bool on = true) { engine::Application::SetDeveloperMode(on); }
 
   // The level starts as the role choice or the intro would start it: the HUD, the 3-2-1, play.
   void Play() {

@@ -27,11 +27,9 @@ struct ProgramRun {
   }
 };
 
-// `program` is the executable's name in the build folder; `args` is a shell argument list.
-// Standard error is dropped unless `withStderr`, which merges it into `out`.
-inline ProgramRun RunProgram(const std::string& program, const std::string& args, bool withStderr = false) {
+// A shell command line run to its end, its standard output captured.
+inline ProgramRun RunCommandLine(const std::string& cmd) {
   ProgramRun run;
-  const std::string cmd = std::string(HS_BINARY_DIR) + "/" + program + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return run;
   char buf[4096];
@@ -40,6 +38,20 @@ inline ProgramRun RunProgram(const std::string& program, const std::string& args
   const int status = pclose(p);
   run.code = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// `program` is the executable's name in the build folder; `args` is a shell argument list.
+// Standard error is dropped unless `withStderr`, which merges it into `out`.
+inline ProgramRun RunProgram(const std::string& program, const std::string& args, bool withStderr = false) {
+  return RunCommandLine(std::string(HS_BINARY_DIR) + "/" + program + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null"));
+}
+
+// The same with shell assignments in front of the program ("HS_ASSETS_DIR=/tmp/a") and a time
+// limit: a run still going after `seconds` is stopped, and its code reads 124.
+inline ProgramRun RunProgramWith(const std::string& env, const std::string& program, const std::string& args,
+                                 bool withStderr = false, int seconds = 120) {
+  return RunCommandLine(env + " timeout " + std::to_string(seconds) + " " + std::string(HS_BINARY_DIR) + "/" + program +
+                        " " + args + (withStderr ? " 2>&1" : " 2>/dev/null"));
 }
 
 inline ProgramRun RunGame(const std::string& args) { return RunProgram("hideseek", args); }

@@ -2,7 +2,6 @@
 // length and pitch, fade in and out, and the music loop joins without a click.
 // HS_DUMP_ART=DIR writes the test icons there as PNG files to look at.
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,29 +12,15 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/render/font.h"
+#include "support/sprite_pixels.h"
 
 using namespace engine;
 using namespace engine::art;
+using testing_support::At;
+using testing_support::Dump;
+using testing_support::Px;
 
 namespace {
-
-struct Px { int r, g, b, a; };
-Px At(const Sprite& s, int x, int y) {
-  const uint8_t* p = &s.pixels[(static_cast<size_t>(y) * s.width + x) * 4];
-  return {p[0], p[1], p[2], p[3]};
-}
-
-void Dump(const Sprite& s) {
-  const char* dir = std::getenv("HS_DUMP_ART");
-  if (!dir) return;
-  // Sprite rows run up, PNG rows down.
-  std::vector<uint8_t> flipped(s.pixels.size());
-  const size_t row = static_cast<size_t>(s.width) * 4;
-  for (int y = 0; y < s.height; ++y)
-    std::copy_n(&s.pixels[static_cast<size_t>(y) * row], row, &flipped[static_cast<size_t>(s.height - 1 - y) * row]);
-  stbi_write_png((std::string(dir) + "/" + s.name + ".png").c_str(), s.width, s.height, 4, flipped.data(),
-                 static_cast<int>(row));
-}
 
 bool HasFont() { return std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"); }
 
@@ -77,41 +62,6 @@ TEST(SpriteArt, IconsShowTheirShapeAndGlyph) {
     EXPECT_GT(white, 150) << name;
     EXPECT_GT(red, 150) << name;
   }
-}
-
-TEST(SpriteArt, PicturesAreDistinctShapesWithClearCorners) {
-  const Picture all[] = {Picture::BabyFace, Picture::Gear,      Picture::Coin,      Picture::Wheel, Picture::Shirt,
-                         Picture::Cup,      Picture::CartonBox, Picture::Snowflake, Picture::Bolt};
-  std::vector<std::vector<Px>> pictures;
-  for (Picture p : all) {
-    const std::string name = "picture_" + std::to_string(static_cast<int>(p));
-    Sprite s = MakePicture(name, p, 96, Color(0.95f, 0.7f, 0.2f), Color(0.3f, 0.5f, 0.95f));
-    Dump(s);
-    ASSERT_EQ(s.width, 96);
-    ASSERT_EQ(s.height, 96);
-    EXPECT_EQ(At(s, 0, 0).a, 0) << name;
-    EXPECT_EQ(At(s, 95, 95).a, 0) << name;
-    std::vector<Px> picture;
-    int solid = 0;
-    for (int y = 0; y < 96; ++y)
-      for (int x = 0; x < 96; ++x) {
-        picture.push_back(At(s, x, y));
-        solid += picture.back().a > 128;
-      }
-    EXPECT_GT(solid, 96 * 96 / 8) << name << ": a picture, not a speck";
-    pictures.push_back(picture);
-  }
-  // No two pictures look alike: each differs from every other in many pixels.
-  for (size_t i = 0; i < pictures.size(); ++i)
-    for (size_t j = i + 1; j < pictures.size(); ++j) {
-      int differ = 0;
-      for (size_t k = 0; k < pictures[i].size(); ++k) {
-        const Px& a = pictures[i][k];
-        const Px& b = pictures[j][k];
-        differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) > 90;
-      }
-      EXPECT_GT(differ, 400) << "pictures " << i << " and " << j;
-    }
 }
 
 TEST(SpriteArt, BadSizesAreClampedWithAnError) {

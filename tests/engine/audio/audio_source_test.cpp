@@ -253,3 +253,17 @@ TEST_F(AudioTest, TraceHasPlayStartsOnly) {
   EXPECT_EQ(audio[1]["oneShot"], true);
   EXPECT_EQ(audio[1]["muted"], false);
 }
+
+// A headless run plays for hours (a soak, a benchmark of thousands of level loads): the null
+// mixer's record keeps the latest plays, not every play of the process.
+TEST_F(AudioTest, TheNullMixersRecordKeepsTheLatestPlaysOnly) {
+  AudioSource* s = Source("SFXAudio", music);
+  const size_t kept = NullMixer::kKeptPlays;
+  for (size_t i = 0; i < 10 * kept; ++i) s->PlayOneShot(i % 2 ? click : half, 1.0f);
+  s->PlayOneShot(music, 0.5f);
+  EXPECT_LE(plays().size(), 2 * kept);
+  EXPECT_GE(plays().size(), kept);
+  EXPECT_EQ(plays().back().clip, "Music");
+  EXPECT_FLOAT_EQ(plays().back().volume, 0.5f);
+  EXPECT_EQ(plays()[plays().size() - 2].clip, "Click");
+}

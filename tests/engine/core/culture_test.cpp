@@ -185,18 +185,74 @@ TEST(Culture, AnotherCultureCanBePluggedIn) {
 TEST(Culture, FoundByLocaleNameOrLanguage) {
   struct Case { const char* name; const char* culture; const char* n1; };
   const Case cases[] = {{"de_DE.UTF-8", "de-DE", "1.234,5"}, {"de-DE", "de-DE", "1.234,5"},
-                        {"fr_FR.utf8@euro", "fr-FR", "1\u00A0234,5"}, {"en_US.UTF-8", "en-US", "1,234.5"},
+                        {"fr_FR.utf8@euro", "fr-FR", "1\u202F234,5"}, {"en_US.UTF-8", "en-US", "1,234.5"},
                         {"pt", "pt-BR", "1.234,5"},                 {"C", "", "1,234.5"},
                         {"POSIX", "", "1,234.5"},                  {"C.UTF-8", "", "1,234.5"},
-                        {"invariant", "", "1,234.5"},              {"DE_de", "de-DE", "1.234,5"}};
+                        {"invariant", "", "1,234.5"},              {"DE_de", "de-DE", "1.234,5"},
+                        // A country the locale data does not know takes its language's own.
+                        {"de_XX.UTF-8", "de-DE", "1.234,5"},      {"es", "es-ES", "1.234,5"},
+                        // The old language codes some platforms still report.
+                        {"iw_IL", "he-IL", "1,234.5"},             {"in_ID", "id-ID", "1.234,5"}};
   for (const Case& c : cases) {
     auto culture = Culture::Find(c.name);
     ASSERT_TRUE(culture) << c.name;
     EXPECT_EQ(culture->name, c.culture) << c.name;
     EXPECT_EQ(culture->Format(1234.5, "N1"), c.n1) << c.name;
   }
+  // No locale data at all: the caller falls back to the invariant culture.
   EXPECT_FALSE(Culture::Find("xx_YY"));
   EXPECT_FALSE(Culture::Find("klingon"));
+  EXPECT_FALSE(Culture::Find("12-34"));
+}
+
+// Separators, group sizes, signs and date and time patterns come from the platform's locale data
+// (CLDR), the format strings stay the game's own, and digits stay ASCII in every culture: the
+// game's texts are built and split around them ("1,2K"), as the class library it was written
+// against writes them.
+TEST(Culture, ConventionsComeFromTheLocaleData) {
+  struct Case {
+    const char* name;
+    const char* n1;        // 1234567.5 as "N1"
+    const char* negative;  // -1234.5 as "N1"
+    const char* general;   // 2026-12-29 18:07:09 as "G"
+  };
+  const Case cases[] = {
+      {"en-US", "1,234,567.5", "-1,234.5", "12/29/2026 6:07:09\u202FPM"},
+      {"en-GB", "1,234,567.5", "-1,234.5", "29/12/2026 18:07:09"},
+      {"en-IN", "12,34,567.5", "-1,234.5", "29/12/2026 6:07:09\u202Fpm"},
+      {"de-DE", "1.234.567,5", "-1.234,5", "29.12.2026 18:07:09"},
+      {"de-AT", "1\u00A0234\u00A0567,5", "-1\u00A0234,5", "29.12.2026 18:07:09"},
+      {"de-CH", "1\u2019234\u2019567.5", "-1\u2019234.5", "29.12.2026 18:07:09"},
+      {"fr-FR", "1\u202F234\u202F567,5", "-1\u202F234,5", "29/12/2026 18:07:09"},
+      {"sv-SE", "1\u00A0234\u00A0567,5", "\u22121\u00A0234,5", "2026-12-29 18:07:09"},
+      {"nl-NL", "1.234.567,5", "-1.234,5", "29-12-2026 18:07:09"},
+      {"ja-JP", "1,234,567.5", "-1,234.5", "2026/12/29 18:07:09"},
+      {"ko-KR", "1,234,567.5", "-1,234.5", "2026. 12. 29. \uC624\uD6C4 6:07:09"},
+      // Not in the table the game carried before.
+      {"da-DK", "1.234.567,5", "-1.234,5", "29.12.2026 18.07.09"},
+      {"fi-FI", "1\u00A0234\u00A0567,5", "\u22121\u00A0234,5", "29.12.2026 18.07.09"},
+      {"nb-NO", "1\u00A0234\u00A0567,5", "\u22121\u00A0234,5", "29.12.2026 18:07:09"},
+      {"cs-CZ", "1\u00A0234\u00A0567,5", "-1\u00A0234,5", "29.12.2026 18:07:09"},
+      {"ar-SA", "1,234,567.5", "\u200E-1,234.5", "29\u200F/12\u200F/2026 6:07:09 \u0645"},
+      {"fa-IR", "1,234,567.5", "\u200E\u22121,234.5", "2026/12/29 18:07:09"},
+  };
+  const DateTime when(2026, 12, 29, 18, 7, 9);
+  for (const Case& c : cases) {
+    auto culture = Culture::Find(c.name);
+    ASSERT_TRUE(culture) << c.name;
+    EXPECT_EQ(culture->name, c.name);
+    EXPECT_EQ(culture->Format(1234567.5, "N1"), c.n1) << c.name;
+    EXPECT_EQ(culture->Format(-1234.5, "N1"), c.negative) << c.name;
+    EXPECT_EQ(culture->Format(when), c.general) << c.name;
+    // The game's own format strings are kept: "0" has no grouping, "D2" pads with ASCII zeros.
+    EXPECT_EQ(culture->Format(1234.5, "0"), "1235") << c.name;
+    EXPECT_EQ(culture->Format(7, "D2"), "07") << c.name;
+  }
+  // Group sizes other than threes, and an infinity from the data.
+  EXPECT_EQ(Culture::Find("hi-IN")->Format(123456789, "N0"), "12,34,56,789");
+  EXPECT_EQ(Culture::Find("de-DE")->Format(std::numeric_limits<double>::infinity()), "\u221E");
+  EXPECT_EQ(Culture::Find("de-DE")->Format(-std::numeric_limits<double>::infinity()), "-\u221E");
+  EXPECT_EQ(Culture::Invariant().Format(std::numeric_limits<double>::infinity()), "Infinity");
 }
 
 TEST(Culture, EveryKnownCultureReadsBackItsOwnDates) {

@@ -13,7 +13,11 @@ class Host : public Behaviour {
  public:
   std::vector<std::string> log;
   int pings = 0;
-  void Ping() { ++pings; }
+  static inline int allPings = 0;  // of every host, the destroyed ones too
+  void Ping() {
+    ++pings;
+    ++allPings;
+  }
   Routine Steps() {
     log.push_back("a");
     co_await NextFrame{};
@@ -165,10 +169,22 @@ TEST_F(RoutineTest, InvokeRepeatingAndCancel) {
 }
 
 TEST_F(RoutineTest, InvokeDiesWithTheBehaviour) {
+  // A second host on the same object keeps its own pending call: only the destroyed one's dies.
+  auto* other = host->gameObject()->AddComponent<Host>();
+  Host::allPings = 0;
   host->Invoke("Ping", 0.1f);
+  other->Invoke("Ping", 0.1f);
+  engine.Run(1);
+  const int before = host->pings;
   Object::Destroy(host);
-  engine.RunSeconds(0.5f);  // no crash, nothing called
-  SUCCEED();
+  engine.Run(1);  // the destroy happens at the end of this frame
+  LogCapture log;
+  engine.RunSeconds(0.5f);
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(other->pings, 1);
+  EXPECT_EQ(Host::allPings, 1) << "the destroyed host's call ran";
+  EXPECT_TRUE(log.lines().empty()) << "a dead target's call is skipped quietly";
+  EXPECT_FALSE(other->IsInvoking("Ping"));
 }
 
 TEST_F(RoutineTest, UnknownMethodNameIsALoggedError) {

@@ -1,7 +1,10 @@
 // Trigger and collision rules of the physics components, as the game relies on them.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_system.h"
@@ -15,8 +18,15 @@ class Listener : public Behaviour {
   std::vector<std::string>* log = nullptr;
   std::string id;
   bool deactivateOnEnter = false;
+  bool noteMet = false;  // also which of this side's colliders was met
   void Note(const char* what, Collider* other) {
-    if (log) log->push_back(id + ":" + what + ":" + other->gameObject()->name);
+    if (!log) return;
+    std::string met;
+    if (noteMet) {
+      Collider* own = PhysicsSystem::Get().ReceivingCollider();
+      met = std::string("@") + (own ? own->gameObject()->name : "none");
+    }
+    log->push_back(id + met + ":" + what + ":" + other->gameObject()->name);
   }
   void OnTriggerEnter(Collider* o) override {
     Note("enter", o);
@@ -128,6 +138,25 @@ TEST_F(PhysicsComponents, ChildColliderReportsToTheRigidBodyObjectToo) {
   EXPECT_EQ(Count("root:enter:prop"), 1);
 }
 
+TEST_F(PhysicsComponents, TheRigidBodyObjectIsToldWhichOfItsCollidersWasMet) {
+  auto* root = Box("body", {0, 0, 0}, true, true);
+  auto* l = root->AddComponent<Listener>();
+  l->log = &log;
+  l->id = "boss";
+  l->noteMet = true;
+  auto* reach = GameObject::Create("reach", root->transform());
+  reach->transform()->SetLocalPosition({0, 0, 0.8f});
+  reach->AddComponent<BoxCollider>()->SetIsTrigger(true);
+  // Touches both the body and the reach in front of it; the other side hears the same pairs.
+  Box("sword", {0, 0, 0.6f}, true, false, "sword")->GetComponent<Listener>()->noteMet = true;
+  Step(1);
+  EXPECT_EQ(Count("boss@body:enter:sword"), 1);
+  EXPECT_EQ(Count("boss@reach:enter:sword"), 1);
+  EXPECT_EQ(Count("sword@sword:enter:body"), 1);
+  EXPECT_EQ(Count("sword@sword:enter:reach"), 1);
+  EXPECT_EQ(PhysicsSystem::Get().ReceivingCollider(), nullptr) << "only inside a callback";
+}
+
 TEST_F(PhysicsComponents, QueriesSeeMovedTransformsAndLayers) {
   auto* wall = Box("wall", {0, 0, 5}, false, false);
   RaycastHit hit;
@@ -173,13 +202,35 @@ TEST_F(PhysicsComponents, InstantiatedCollidersGetTheirOwnBodies) {
 }
 
 TEST_F(PhysicsComponents, BadSizeIsALoggedErrorNotACrash) {
-  auto* g = GameObject::Create("bad");
-  auto* c = g->AddComponent<BoxCollider>();
-  c->SetSize({std::nanf(""), 1, 1});
+  Debug::SetConsoleEnabled(false);
   RaycastHit hit;
-  Physics::Raycast(Vector3(0, 0, -5), Vector3::forward(), hit, 100);
-  Step(1);
-  SUCCEED();
+  {
+    // On a live box: the error names the size and the box keeps the shape it had.
+    LogCapture captured;
+    auto* g = GameObject::Create("bad");
+    auto* c = g->AddComponent<BoxCollider>();
+    c->SetSize({std::nanf(""), 1, 1});
+    Step(1);
+    EXPECT_TRUE(captured.Contains("box shape has a non-finite value", LogLevel::Error));
+    EXPECT_TRUE(captured.Contains("shape kept", LogLevel::Error));
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, -5), Vector3::forward(), hit, 100));
+    EXPECT_EQ(hit.collider, c);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << "the unit box it was";
+    Object::DestroyImmediate(g);
+  }
+  {
+    // Made with the bad size: no body at all, so nothing to hit.
+    LogCapture captured;
+    auto* g = GameObject::Create("bad from the start");
+    g->SetActive(false);
+    auto* c = g->AddComponent<BoxCollider>();
+    c->SetSize({1, std::numeric_limits<float>::infinity(), 1});
+    g->SetActive(true);
+    Step(1);
+    EXPECT_TRUE(captured.Contains("Collider on 'bad from the start' could not be created", LogLevel::Error));
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, -5), Vector3::forward(), hit, 100));
+  }
+  Debug::SetConsoleEnabled(true);
 }
 
 TEST_F(PhysicsComponents, SeveralCollidersOnOneSimulatedBodyMoveTogether) {

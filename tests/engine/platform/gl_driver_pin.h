@@ -1,6 +1,6 @@
 // Keeps the Mesa GL driver loaded for the whole test run. The driver keeps a few small blocks
 // for good and unloads itself at shutdown, which leaves LeakSanitizer with reports it cannot name;
-// pinned, its frames are named and suppressed (in golden_image_test.cpp) while our own leaks still
+// pinned, its frames are named and suppressed (tests/support/test_environment.cpp) while our own leaks still
 // fail the run.
 #pragma once
 #include <dlfcn.h>

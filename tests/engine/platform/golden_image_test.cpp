@@ -27,11 +27,6 @@
 
 using namespace engine;
 
-// The GL stack's own blocks kept for good (see gl_driver_pin.h).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libEGL_mesa.so\nleak:swrast_dri.so\nleak:libglapi.so\nleak:libLLVM\n";
-}
-
 namespace {
 
 constexpr int kWidth = 180, kHeight = 320;

@@ -1,5 +1,6 @@
 // The key-value store: typed reads with defaults, keys, deletion, persistence, broken and unwritable files.
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/prefs_faults.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -280,7 +281,12 @@ TEST_F(PrefsTest, UnwritableDataDirIsAnErrorAndTheStoreRunsInMemory) {
 
 // A store that exists but cannot be written is an error, never taken for a broken file.
 TEST_F(PrefsTest, ReadOnlyFilesAreAnErrorAndNothingIsMovedAside) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  // Permission bits do not bind root (CI runs as root): the store is then told to open its files as
+  // their owner would without privileges, so the same refusals reach the same code.
+  struct OwnerOnly {
+    OwnerOnly() { PrefsFaults::OwnerPermissionsOnly(geteuid() == 0); }
+    ~OwnerOnly() { PrefsFaults::OwnerPermissionsOnly(false); }
+  } ownerOnly;
   using fs::perms;
   struct Case {
     const char* name;

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "engine/core/culture.h"
 #include "engine/render/font.h"
 #include "engine/render/quiet_log.h"
 
@@ -175,6 +179,39 @@ TEST_F(FontTest, MissingGlyphsShowAReplacementAndDrawingBakesOnce) {
       inked = c.a > 0.9f;
     }
   EXPECT_TRUE(inked);
+}
+
+// Number text in any culture of the locale data draws its separators and signs: a glyph the
+// face of the run lacks comes from the regular face, one no face has from a look-alike (the
+// reversed comma of the Adlam group separator as the Arabic comma), and the direction marks
+// that stand before a minus sign draw nothing; none of them shows the replacement glyph.
+TEST_F(FontTest, EverySeparatorAndSignOfTheLocaleDataDraws) {
+  const std::vector<std::string> names = Culture::KnownNames();
+  ASSERT_GT(names.size(), 300u);
+  const FaceStyle styles[] = {FaceStyle::Normal, FaceStyle::Bold, FaceStyle::Italic, FaceStyle::BoldAndItalic};
+  for (const std::string& name : names) {
+    const std::optional<Culture> c = Culture::Find(name);
+    ASSERT_TRUE(c) << name;
+    const std::string text = c->Format(-1234567.5, "N1") + " " + c->positiveSign + c->percentSymbol +
+                             c->positiveInfinitySymbol + c->timeSeparator + c->dateSeparator;
+    for (FaceStyle style : styles) {
+      st.fontStyle = style;
+      st.richText = false;
+      const TextLayout l = font->Layout(text, Rect(0, 0, 4000, 100), st);
+      for (const LaidGlyph& g : l.glyphs)
+        EXPECT_TRUE(g.codepoint != 0xFFFD && g.codepoint != '?')
+            << name << " style " << static_cast<int>(style) << ": \"" << text << "\"";
+    }
+  }
+  // A narrow no-break space is a narrow gap: wider than none, narrower than a space.
+  st.fontStyle = FaceStyle::Normal;
+  const float tight = font->Measure("1" "2", st).x, narrow = font->Measure("1\u202F" "2", st).x,
+              wide = font->Measure("1 2", st).x;
+  EXPECT_GT(narrow, tight + 1);
+  EXPECT_LT(narrow, wide - 1);
+  // Marks of direction take no room and leave no ink.
+  EXPECT_EQ(font->Measure("\u200E-1", st).x, font->Measure("-1", st).x);
+  EXPECT_EQ(font->Rasterize("\u200E\u200F\u061C", 20).width, 0);
 }
 
 TEST(FontLoad, AMissingOrBrokenFileIsAnError) {
