@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
@@ -159,7 +160,7 @@ void DestroyableObjectScript::DestroyMainTarget() {
 
 void DestroyableObjectScript::FoundStep() {
   if (arrow) arrow->SetEnabled(false);
-  PlayerPrefs::SetInt(Helper::PLayerScore, PlayerPrefs::GetInt(Helper::PLayerScore, 0) + 1);
+  PlayerPrefs::SetInt(Helper::PLayerScore, SaturatedSum(PlayerPrefs::GetInt(Helper::PLayerScore, 0), 1));
   if (MasterLevel::Ins) MasterLevel::Ins->CompleteFoundTarget(this, id);
   if (image) image->gameObject()->SetActive(false);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/app_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 #include "gameplay/character.h"
 #include "gameplay/game_controller1.h"
@@ -25,7 +26,8 @@ GameObject* GameController1::GenWeapon(int type, int WeaponIndex) {
     return nullptr;
   }
   const int id = WeaponIndex;
-  for (int k = 0; k < type; ++k) WeaponIndex -= static_cast<int>(itemsData->listItems[static_cast<size_t>(k)].items.size());
+  for (int k = 0; k < type; ++k)
+    WeaponIndex = SaturatedSum(WeaponIndex, -static_cast<int>(itemsData->listItems[static_cast<size_t>(k)].items.size()));
   auto& items = itemsData->listItems[static_cast<size_t>(type)].items;
   if (WeaponIndex < 0 || WeaponIndex >= static_cast<int>(items.size())) {
     engine::AppLog::Errorf("GenWeapon: no weapon with id {} among the kind {} weapons (\"WeaponType\", \"WeaponIndex\")", id, type);
@@ -55,7 +57,7 @@ void GameController1::GenSkin() {
   }
   if (!charactor || !itemsData || itemsData->listSkin.empty() || !Helper::Ins) return;
   // Hat ids follow the diaper ids: a hat's place in the list is its id minus the number of diapers.
-  int h = Helper::Ins->GetSkinIndex(1) - static_cast<int>(itemsData->listSkin[0].items.size());
+  int h = SaturatedSum(Helper::Ins->GetSkinIndex(1), -static_cast<int>(itemsData->listSkin[0].items.size()));
   if (h >= 0) {
     if (h < static_cast<int>(charactor->Hats.size())) {
       crrHat = charactor->Hats[static_cast<size_t>(h)];

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 
 using engine::PlayerPrefs;
@@ -18,7 +19,7 @@ void Helper::LevelUp() {
 }
 int Helper::getCoin() const { return PlayerPrefs::GetInt(Coin, 0); }
 void Helper::setCoin(int coin) { PlayerPrefs::SetInt(Coin, coin); }
-void Helper::AddCoin(int coin) { PlayerPrefs::SetInt(Coin, PlayerPrefs::GetInt(Coin, 0) + coin); }
+void Helper::AddCoin(int coin) { PlayerPrefs::SetInt(Coin, engine::SaturatedSum(PlayerPrefs::GetInt(Coin, 0), coin)); }
 int Helper::getPlayerScore() const { return PlayerPrefs::GetInt(PLayerScore, 0); }
 void Helper::setPlayerScore(int score) { PlayerPrefs::SetInt(PLayerScore, score); }
 int Helper::GetPlayerRank() const { return PlayerPrefs::GetInt(PlayerRank, 9999); }
@@ -40,7 +41,7 @@ int Helper::getNumberAfsWatched(const std::string& type, int id) const {
 }
 void Helper::AddNumberAdsWatched(const std::string& type, int id) {
   std::string k = ItemKey(type, id);
-  PlayerPrefs::SetInt(k, PlayerPrefs::GetInt(k, 0) + 1);
+  PlayerPrefs::SetInt(k, engine::SaturatedSum(PlayerPrefs::GetInt(k, 0), 1));
 }
 int Helper::GetMusicMute() const { return PlayerPrefs::GetInt(MusicMute, 0); }
 void Helper::SetMusicMute(int isMute) { PlayerPrefs::SetInt(MusicMute, isMute); }
@@ -59,5 +60,5 @@ void Helper::setPetIndex(int index) { PlayerPrefs::SetInt(PetIndex, index); }
 int Helper::getTotalFoundItems() const { return PlayerPrefs::GetInt(TotalFoundItems, 0); }
 void Helper::setTotalFoundItems(int v) { PlayerPrefs::SetInt(TotalFoundItems, v); }
 void Helper::addTotalFoundItems(int amount) {
-  PlayerPrefs::SetInt(TotalFoundItems, PlayerPrefs::GetInt(TotalFoundItems, 0) + amount);
+  PlayerPrefs::SetInt(TotalFoundItems, engine::SaturatedSum(PlayerPrefs::GetInt(TotalFoundItems, 0), amount));
 }

@@ -58,7 +58,8 @@ void GameWinPanel::BuildRewardBar() {
   PlayerPrefs::SetInt(Helper::Rewardindex, position);
 
   if (rewardFillImage) rewardFillImage->SetActive(true);
-  currentPercentOfReward = PlayerPrefs::GetInt(Helper::RewardProg, 0);
+  // Progress is a percentage: a stored value out of 0..100 (a broken store) counts as its nearest end.
+  currentPercentOfReward = std::clamp(PlayerPrefs::GetInt(Helper::RewardProg, 0), 0, 100);
   ShowPercent(fillText, fillBar, currentPercentOfReward);
   if (rewardSkinImageInWinPanel) rewardSkinImageInWinPanel->sprite = item->itemImage;
   if (rewardSkinImageInRewardPanel) rewardSkinImageInRewardPanel->sprite = item->itemImage;

@@ -2,6 +2,7 @@
 #include "screens/main_menu_panel.h"
 #include "engine/core/app_log.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -49,7 +50,8 @@ void MainMenuPanel::Awake() {
 
 void MainMenuPanel::Start() {
   const int level = StoredLevel();
-  if (LevelText) LevelText->text = "Level " + std::to_string(level + 1);
+  // The number is the index + 1, counted wide so that the last index a store can hold reads right.
+  if (LevelText) LevelText->text = "Level " + std::to_string(static_cast<int64_t>(level) + 1);
   if (level == 1 && StatPanel) StatPanel->SetActive(false);
 }
 

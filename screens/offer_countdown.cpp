@@ -33,7 +33,14 @@ float Remaining(float packTimeStamp, float packLifeTime) {
   return static_cast<float>(static_cast<double>(end) - SecondsSince2000(DateTime::UtcNow()));
 }
 
+namespace {
+// A time left from a broken stored start (huge, infinite) would not fit the int parts of a label:
+// it reads as the longest time that does.
+float Fitting(float t) { return t < 2147483520.0f ? t : 2147483520.0f; }
+}  // namespace
+
 std::string RankLabel(float t) {
+  t = Fitting(t);
   const int days = static_cast<int>(t) / 86400;
   const int hours = static_cast<int>(std::fmod(t, 86400.0f) / 3600.0f);
   const int minutes = static_cast<int>(std::fmod(t, 3600.0f) / 60.0f);
@@ -42,6 +49,7 @@ std::string RankLabel(float t) {
 }
 
 std::string PackLabel(float t) {
+  t = Fitting(t);
   const int minutes = static_cast<int>(t / 60.0f) % 60;
   const int seconds = static_cast<int>(t) % 60;
   if (static_cast<int>(t / 3600.0f) < 1) return fmt::format(" {:02}:{:02}", minutes, seconds);

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/saturating.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -46,7 +47,7 @@ void RankController::updateRank() {
   // The climb stops where every opponent row still has a rank of 1 or more above the player; a
   // rank already past that point stays where it is, and none is shown below 1.
   const int rows = static_cast<int>(rankElements.size());
-  rank = std::max(stored - 4, std::min(stored, rows + 1));
+  rank = std::max(SaturatedSum(stored, -4), std::min(stored, rows + 1));
   rank = std::max(rank, 1);
   engine::AppLog::Logf("{}", rank);
   PlayerPrefs::SetInt(Helper::PlayerRank, rank);
@@ -58,7 +59,7 @@ void RankController::updateRank() {
   for (int i = static_cast<int>(rankElements.size()) - 1; i >= 0; --i) {
     engine::AppLog::Logf("run {}", i);
     rank = std::max(rank - 1, 1);
-    score += Random::Range(5, 10);
+    score = SaturatedSum(score, Random::Range(5, 10));
     RankElement& row = rankElements[static_cast<size_t>(i)];
     const std::string& name =
         nameList.empty() ? std::string() : nameList[static_cast<size_t>(Random::Range(0, static_cast<int>(nameList.size())))];

@@ -39,6 +39,12 @@ struct ScreensFlow : testing_support::GameSceneFlowTest {
   void Launch(int level) { LaunchLevel(level); }
 };
 
+// The largest level index a store can hold still reads as its number (the count is one more).
+TEST_F(ScreensFlow, TheLargestStoredLevelIndexShowsItsNumber) {
+  Launch(2147483647);
+  EXPECT_EQ(menu()->LevelText->text, "Level 2147483648");
+}
+
 TEST_F(ScreensFlow, MenuLabelAndTapToPlayByLevel) {
   struct Case { int level; const char* label; bool statPanel; bool roleChoice; bool bonus; };
   for (Case c : {Case{0, "Level 1", true, false, false}, Case{1, "Level 2", false, false, false},

@@ -14,6 +14,8 @@
 #include "gameplay/game_controller1.h"
 #include "screens/offer_countdown.h"
 
+#include <limits>
+
 using namespace engine;
 
 namespace {
@@ -27,6 +29,9 @@ TEST(OfferCountdown, LabelFormats) {
       {100 * 3600, " 04:04:00:00", " 100:00:00"},
       {0.5f, " 00:00:00:00", " 00:00"},
       {61.9f, " 00:00:01:01", " 01:01"},
+      // A first start stored far in the future (a broken store) reads as the longest time that fits.
+      {3e38f, " 24855:03:12:00", " 596523:12:00"},
+      {std::numeric_limits<float>::infinity(), " 24855:03:12:00", " 596523:12:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
