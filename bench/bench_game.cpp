@@ -375,22 +375,44 @@ BENCHMARK(BM_WholeLevelMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 // The level sweep: every level index of the level table on every map, at the seeds of the level
 // sweep test, played from a fresh start by our own player through the pointer
 // (tests/support/autoplayer.h). Counts the runs it wins; the label names the ones it does not.
+// HS_LEVEL_SWEEP_SEEDS=A-B plays every level index at seeds A to B instead and writes each
+// index's wins to standard error, a wider look at how winnable the levels are.
 // Last of the program: its runs set the vendor SDKs up and take them down themselves.
 static void BM_LevelSweep(benchmark::State& state) {
   Debug::SetConsoleEnabled(false);
   const auto dir = std::filesystem::temp_directory_path() / ("bench_level_sweep_" + std::to_string(getpid()));
+  struct Run {
+    int level, seed;
+  };
+  std::vector<Run> runs;
+  int firstSeed = 0, lastSeed = -1;
+  if (const char* range = std::getenv("HS_LEVEL_SWEEP_SEEDS")) std::sscanf(range, "%d-%d", &firstSeed, &lastSeed);
   const std::vector<testing_support::LevelCase> cases = testing_support::LevelCases();
   int won = 0, total = 0;
   std::string missed;
   for (auto _ : state) {
     won = total = 0;
     missed.clear();
-    for (const testing_support::LevelCase& c : cases) {
-      const int seed = testing_support::SeedForMap(c.level, c.map, dir);
-      const autoplay::Outcome out = autoplay::PlayLevel(c.level, seed, dir / "play", autoplay::Strategy::Planner);
+    std::vector<int> wonAt(cases.size() + 1, 0), playedAt(cases.size() + 1, 0);
+    auto play = [&](int level, int seed) {
+      const autoplay::Outcome out = autoplay::PlayLevel(level, seed, dir / "play", autoplay::Strategy::Planner);
       ++total;
-      if (out.won) ++won;
-      else missed += " " + std::to_string(c.level) + "/" + c.map;
+      ++playedAt[static_cast<size_t>(level)];
+      if (out.won) {
+        ++won;
+        ++wonAt[static_cast<size_t>(level)];
+      } else {
+        missed += " " + std::to_string(level) + "/" + out.map + "/" + std::to_string(seed);
+      }
+    };
+    if (lastSeed >= firstSeed) {
+      for (const testing_support::LevelCase& c : cases)
+        if (c.mapIndex == 0)
+          for (int seed = firstSeed; seed <= lastSeed; ++seed) play(c.level, seed);
+      for (size_t level = 0; level < playedAt.size(); ++level)
+        if (playedAt[level]) std::fprintf(stderr, "level %zu: %d of %d won\n", level, wonAt[level], playedAt[level]);
+    } else {
+      for (const testing_support::LevelCase& c : cases) play(c.level, testing_support::SeedForMap(c.level, c.map, dir));
     }
   }
   std::filesystem::remove_all(dir);

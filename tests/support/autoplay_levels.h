@@ -37,22 +37,14 @@ inline nlohmann::json ReadSourceJson(const std::string& path) {
   return nlohmann::json::parse(in, nullptr, false);
 }
 
-// Runs our player does not win yet, with the reason.
+// Runs our player does not win yet, with the reason: a level the sweep must keep in its table
+// while a change to gameplay or data is being mended. None at present.
 struct KnownFailing {
   int level;
-  const char* map;
-  const char* why;
+  std::string map;
+  std::string why;
 };
-inline constexpr KnownFailing kKnownFailing[] = {
-    // Seed 2 hides the last two babies at the north-west spots 0 and 5, Dad watches them from
-    // post 4 and Mom from post 6, both looking round in step: no way there and out unseen.
-    {18, "Map_Nursery", "both parents keep the north-west spots in sight"},
-    {24, "Map_Nursery", "both parents keep the north-west spots in sight"},
-    {27, "Map_Nursery", "both parents keep the north-west spots in sight"},
-    {30, "Map_Nursery", "both parents keep the north-west spots in sight"},
-    {36, "Map_Nursery", "both parents keep the north-west spots in sight"},
-    {42, "Map_Nursery", "both parents keep the north-west spots in sight"},
-};
+inline const std::vector<KnownFailing> kKnownFailing = {};
 
 // The level table's size and the scene's maps, read from the game's own data files.
 inline std::vector<LevelCase> LevelCases() {

@@ -123,8 +123,8 @@ class SightMap {
   static constexpr float kForever = 1e9f;
   // Room around a cell's centre for the body, the steering and the cell itself.
   static constexpr float kBodyReach = 0.45f;  // the body's colliders reach that far from its centre
-  static constexpr float kSlack = 0.55f;
-  static constexpr float kAngleSlack = 4.0f;
+  static constexpr float kSlack = 0.4f;
+  static constexpr float kAngleSlack = 2.0f;
   static constexpr float kNear = 2.5f;  // always too close: the parents' hands
 
   // The spans of the `horizon` seconds from `t0` in which each cell is out of every parent's sight.

@@ -5,8 +5,8 @@
 // target arrows point at, the boss's body, the time left on the clock. A prop's hidden baby is not
 // read: the arrows are what tells a player which props to break.
 //
-// WalkGrid: the map's navigation mesh sampled on a square grid, with the whole props, the boss and
-// the parents' reach blocked out.
+// WalkGrid: the map's navigation mesh sampled on a square grid where it lies on the floor itself,
+// with the whole props, the boss and the parents' reach blocked out.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -179,8 +179,11 @@ class WalkGrid {
  public:
   static constexpr float kCell = 0.5f;
   static constexpr float kExtent = 32.0f;  // the maps fit in +-kExtent
+  static constexpr float kStepUp = 0.05f;  // a piece higher than this stops the player
 
-  void Build(const engine::NavMeshData& mesh) {
+  // `map`'s static pieces stand on the floor: the parents' mesh steps up on low ones (a sandbox, a
+  // pond's rim) that the player's body runs into.
+  void Build(const engine::NavMeshData& mesh, const engine::GameObject* map, float playerRadius) {
     n_ = static_cast<int>(2 * kExtent / kCell);
     floor_.assign(static_cast<size_t>(n_ * n_), 0);
     for (int z = 0; z < n_; ++z)
@@ -189,6 +192,18 @@ class WalkGrid {
         engine::Vector3 on;
         if (mesh.SamplePosition({c.x, 0.0f, c.z}, 0.3f, on) && std::fabs(on.x - c.x) < 0.02f && std::fabs(on.z - c.z) < 0.02f)
           floor_[static_cast<size_t>(Index(x, z))] = 1;
+      }
+    if (map)
+      for (engine::Collider* col : map->GetComponentsInChildren<engine::Collider>()) {
+        if (!col->enabled() || col->isTrigger() || col->attachedRigidbody()) continue;
+        const engine::Bounds b = col->bounds();
+        if (b.max().y < kStepUp || b.min().y > 1.5f) continue;  // the floor itself, or overhead
+        const float grow = playerRadius + 0.1f;
+        const float x0 = b.min().x - grow, x1 = b.max().x + grow, z0 = b.min().z - grow, z1 = b.max().z + grow;
+        ForCellsNear({(x0 + x1) / 2, (z0 + z1) / 2}, std::max(x1 - x0, z1 - z0), [&](int i) {
+          P2 c = Center(i);
+          if (c.x > x0 && c.x < x1 && c.z > z0 && c.z < z1) floor_[static_cast<size_t>(i)] = 0;
+        });
       }
     blocked_.assign(floor_.size(), 0);
   }

@@ -212,7 +212,8 @@ class Autoplayer {
     if (!grid_.built()) {
       auto& mesh = engine::NavSystem::Get().mesh();
       if (!mesh || mesh->empty()) return;
-      grid_.Build(*mesh);
+      MasterLevel* ml = MasterLevel::Ins.get();
+      grid_.Build(*mesh, ml && ml->currentLevelManager ? ml->currentLevelManager->gameObject() : nullptr, seen.playerRadius);
     }
     if (swing_ > 0) {
       // The weapon swings: keep still, then put the finger down again facing the way on.
@@ -243,14 +244,18 @@ class Autoplayer {
       std::vector<const ParentWatch*> ws;
       for (auto& w : watches_) ws.push_back(&w);
       sight_.Compute(grid_, seen.parents, ws, t, kHorizon);
+      // The same foresight further on leaves the route as good as it was.
+      if (version != sightVersion_) replan_ = true;
       sightVersion_ = version;
-      replan_ = true;
     }
     if (targets.size() != targetCount_) {
       targetCount_ = targets.size();
       replan_ = true;
     }
-    if (run_.frame() >= replanAt_ || (!route_.empty() && Dist(route_.At(t), seen.player) > 0.7f)) replan_ = true;
+    // A route is kept while the player keeps to it: planning again each moment would chase a
+    // window that the margins close a little each time.
+    if ((route_.empty() || next > route_.ends) && run_.frame() >= replanAt_) replan_ = true;
+    if (!route_.empty() && Dist(route_.At(t), seen.player) > 0.7f) replan_ = true;
     int standing = route_.StandingAt(next);
     bool striking = !route_.empty() && standing >= 0 && route_.steps[static_cast<size_t>(standing)].strike >= 0;
     if (replan_ && !striking) {
@@ -323,6 +328,9 @@ class Autoplayer {
       std::cerr << " target (" << tg.box.center.x << "," << tg.box.center.z << " " << tg.box.halfX << "x" << tg.box.halfZ << ")";
     std::cerr << " route " << route_.steps.size() << " strikes " << route_.strikes << " ends " << route_.ends - t;
     if (!route_.empty()) std::cerr << " to (" << route_.steps.back().at.x << "," << route_.steps.back().at.z << ")";
+    for (size_t i = 0; i < route_.steps.size() && i < 4; ++i)
+      std::cerr << " [" << route_.steps[i].at.x << "," << route_.steps[i].at.z << " " << route_.steps[i].arrive - t << "-"
+                << route_.steps[i].leave - t << "]";
     std::cerr << "\n";
     if (route_.empty() || !route_.strikes) DrawMap(seen, targets);
   }
