@@ -328,6 +328,45 @@ TEST_F(BossFlow, ASwingInFrontOfAnAttackingBossTakesOneMark) {
   EXPECT_EQ(hits, 1);
 }
 
+// The swing lands just before or as the attack the zone asked for starts, and the weapon is still
+// in the boss when the boss stands still for its attack and when it is let go again: neither
+// change makes the same swing meet the boss a second time.
+TEST_F(BossFlow, ASwingThatLandsAsTheBossStartsAnAttackTakesOneMark) {
+  for (int tapAfter : {1, 3, 5}) {
+    SCOPED_TRACE(tapAfter);
+    Launch(4);
+    ASSERT_TRUE(Click(kPlay));
+    hub()->mainMenuPanel->_SetActive(false);
+    hub()->gameplayPanel->_SetActive(true);
+    gc()->DoneSelectRole();
+    Seconds(3.1f);
+    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
+    LevelBoss* b = boss();
+    ASSERT_NE(b, nullptr);
+    for (auto& p : gc()->parentsController) p->gameObject()->SetActive(false);
+    Character* player = gc()->charactor.get();
+    Vector3 at = b->transform()->position() + Vector3(0, 0, 1.9f);
+    player->transform()->SetPositionAndRotation(Vector3(at.x, 0, at.z), Quaternion::Euler(0, 180, 0));
+    std::string error;
+    auto script = InputScript::Parse(
+        json{{"events", json::array({{{"frame", engine->frameCount + tapAfter}, {"do", "tap"}, {"x", 540}, {"y", 800}}})}}
+            .dump(),
+        "flow", &error);
+    ASSERT_TRUE(script) << error;
+    InputScript::Install(std::move(script));
+    bool hitBeforeAttack = false;
+    for (int f = 0; f < 90; ++f) {
+      engine->Frame(kDt);
+      if (b->count == 0 && b->totalBlood < 5) hitBeforeAttack = true;
+    }
+    ASSERT_EQ(b->count, 1) << "the zone made the boss attack once";
+    if (tapAfter == 1) {
+      EXPECT_TRUE(hitBeforeAttack) << "the swing landed before the attack began";
+    }
+    EXPECT_EQ(b->totalBlood, 4) << "one swing, one mark";
+  }
+}
+
 TEST_F(BossFlow, DecliningGivesTheStandingLevelsPooledCopiesBackToTheirPools) {
   Launch(4);
   ASSERT_TRUE(OfferOpen());
