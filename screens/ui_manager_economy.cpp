@@ -136,7 +136,7 @@ void UIManager::LoadBigReward() {
 }
 
 namespace {
-// The shop card of a skin (by id) and the kind of its list.
+// The shop card of a skin, by its id; null before the shop is built.
 CharacterInfo* SkinCard(SkinPanelManager* shop, int id) {
   if (!shop) return nullptr;
   for (SkinPanel* set : {shop->DiaperPanel.get(), shop->HatPanel.get()})
@@ -160,6 +160,7 @@ void UIManager::ClaimSkinAfterSpin() {
     if (CharacterInfo* card = SkinCard(skinPanelManager.get(), skin->id)) {
       card->SetEquitSkin();
     } else if (GameController1* gc = GameController1::Ins.get(); gc && gc->itemsData) {
+      // No card to equip through: worn in the slot of its list's kind directly.
       for (ListSkins& list : gc->itemsData->listSkin)
         for (Item& s : list.items)
           if (&s == skin) PlayerPrefs::SetInt(Helper::SkinKey(static_cast<int>(list.type)), skin->id);

@@ -3,51 +3,25 @@
 // video ending each way --ads allows.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
+#include "support/run_program.h"
+#include "support/trace_lines.h"
+
 using nlohmann::json;
+using testing_support::CountLines;
+using testing_support::FirstLine;
 
 namespace {
 
-std::vector<json> RunGame(const std::string& env, const std::string& args, int* code) {
-  std::string cmd = env + " " + std::string(HS_BINARY_DIR) + "/hideseek " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *code = p ? WEXITSTATUS(pclose(p)) : -1;
-  std::vector<json> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(json::parse(line, nullptr, false));
-  return lines;
-}
-
-std::string FreshDir(const std::string& name, const std::string& script) {
-  const std::string dir = std::string(HS_BINARY_DIR) + "/ads_runner/" + name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+// A fresh data directory for the running test with `script` in it as script.json.
+std::string FreshDir(const std::string& script) {
+  const std::string dir = testing_support::FreshDataDir("ads_runner");
   std::ofstream(dir + "/script.json") << script;
   return dir;
-}
-
-const json* First(const std::vector<json>& lines, const std::string& type, const std::string& field,
-                  const json& value) {
-  for (auto& l : lines)
-    if (l.value("type", "") == type && l.contains(field) && l[field] == value) return &l;
-  return nullptr;
-}
-
-int Count(const std::vector<json>& lines, const std::string& type, const std::string& field, const json& value) {
-  int n = 0;
-  for (auto& l : lines) n += l.value("type", "") == type && l.contains(field) && l[field] == value;
-  return n;
 }
 
 }  // namespace
@@ -55,54 +29,54 @@ int Count(const std::vector<json>& lines, const std::string& type, const std::st
 TEST(ConsentRun, AnAnswerBeforeTheSdkStartsIsItsConsent) {
   // UTC: inside the popup's band. The popup comes 0.2 s after the hub's first frame; Agree is clicked
   // before the mediation SDK's own start, so the SDK starts 0.1 s later with the consent given.
-  std::string dir = FreshDir("agree", R"({"events":[
+  std::string dir = FreshDir(R"({"events":[
       {"frame":30,"do":"click","target":"Canvas/GDPRPopup/Box/Agree"},
       {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"}]})");
   int code = 0;
-  auto lines = RunGame("TZ=UTC0", "--headless --frames 200 --trace - --data-dir " + dir + " --script " + dir +
-                                      "/script.json", &code);
+  auto lines = testing_support::RunGameLines(
+      "--headless --frames 200 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code, "TZ=UTC0");
   ASSERT_EQ(code, 0);
-  const json* answer = First(lines, "pref", "key", "gdprnew");
+  const json* answer = FirstLine(lines, "pref", "key", "gdprnew");
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ((*answer)["value"], 1);
-  EXPECT_EQ(Count(lines, "pref", "key", "gdpr"), 0) << "the popup was shown instead";
-  const json* init = First(lines, "ad", "kind", "mediation");
+  EXPECT_EQ(CountLines(lines, "pref", "key", "gdpr"), 0) << "the popup was shown instead";
+  const json* init = FirstLine(lines, "ad", "kind", "mediation");
   ASSERT_NE(init, nullptr);
   EXPECT_EQ((*init)["consent"], true);
   EXPECT_EQ((*init)["frame"].get<int>(), (*answer)["frame"].get<int>() + 6) << "0.1 s after the answer";
-  for (auto& l : lines)
-    if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
+  testing_support::ExpectEveryInputApplied(lines);
   // The popup went 0.5 s after the answer; the menu under it takes the tap.
-  const json* start = First(lines, "analytics", "event", "level_start");
+  const json* start = FirstLine(lines, "analytics", "event", "level_start");
   ASSERT_NE(start, nullptr);
   EXPECT_EQ((*start)["frame"], 100);
 }
 
 TEST(ConsentRun, OutsideTheBandNoPopupAndTheSdkIsToldYes) {
-  std::string dir = FreshDir("outside", R"({"events":[]})");
+  std::string dir = FreshDir(R"({"events":[]})");
   int code = 0;
-  auto lines = RunGame("TZ=EST5", "--headless --frames 60 --trace - --data-dir " + dir, &code);
+  auto lines = testing_support::RunGameLines("--headless --frames 60 --trace - --data-dir " + dir, &code, "TZ=EST5");
   ASSERT_EQ(code, 0);
-  const json* gdpr = First(lines, "pref", "key", "gdpr");
+  const json* gdpr = FirstLine(lines, "pref", "key", "gdpr");
   ASSERT_NE(gdpr, nullptr);
   EXPECT_EQ((*gdpr)["value"], 1);
-  const json* init = First(lines, "ad", "kind", "mediation");
+  const json* init = FirstLine(lines, "ad", "kind", "mediation");
   ASSERT_NE(init, nullptr);
   EXPECT_EQ((*init)["consent"], true);
-  EXPECT_EQ(Count(lines, "ad", "call", "init"), 1 + 0) << "the mobile-ads start comes after 1 s";
+  EXPECT_EQ(CountLines(lines, "ad", "call", "init"), 1 + 0) << "the mobile-ads start comes after 1 s";
 }
 
 // A first start in the popup's band (UTC) with the popup left unanswered: the start is not held
 // back, the app-open ad is asked for and shown meanwhile, and every app-open request, like the
 // mediation start, says that nothing may be personalised.
 TEST(ConsentRun, UnansweredAppOpenRequestsAreNotPersonalised) {
-  std::string dir = FreshDir("unanswered", R"({"events":[]})");
+  std::string dir = FreshDir(R"({"events":[]})");
   int code = 0;
-  auto lines = RunGame("TZ=UTC0", "--headless --frames 200 --ads reward --trace - --data-dir " + dir, &code);
+  auto lines = testing_support::RunGameLines("--headless --frames 200 --ads reward --trace - --data-dir " + dir,
+                                             &code, "TZ=UTC0");
   ASSERT_EQ(code, 0);
-  EXPECT_EQ(First(lines, "pref", "key", "gdprnew"), nullptr) << "never answered";
-  EXPECT_EQ(First(lines, "pref", "key", "gdpr"), nullptr) << "the popup was shown";
-  const json* init = First(lines, "ad", "kind", "mediation");
+  EXPECT_EQ(FirstLine(lines, "pref", "key", "gdprnew"), nullptr) << "never answered";
+  EXPECT_EQ(FirstLine(lines, "pref", "key", "gdpr"), nullptr) << "the popup was shown";
+  const json* init = FirstLine(lines, "ad", "kind", "mediation");
   ASSERT_NE(init, nullptr);
   EXPECT_EQ((*init)["consent"], false);
   int loads = 0, shows = 0;
@@ -133,20 +107,18 @@ class AdsRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(AdsRun, TheWinScreensVideoLeavesTheGamePlayable) {
   const RunCase& c = GetParam();
-  std::string script = R"({"events":[
-      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
-      {"frame":470,"do":"key","key":"Home"},
-      {"frame":620,"do":"click","target":"Canvas/gameWinUI/X2Btn"})";
+  json events = testing_support::WinScreenRoad();
+  events.push_back(
+      {{"frame", testing_support::kWinScreenFrame}, {"do", "click"}, {"target", "Canvas/gameWinUI/X2Btn"}});
   if (c.collectAt > 0)
-    script += R"(,{"frame":)" + std::to_string(c.collectAt) + R"(,"do":"click","target":"Canvas/gameWinUI/CollectCoinBtn"})";
-  script += "]}";
-  std::string dir = FreshDir(c.ads, script);
+    events.push_back({{"frame", c.collectAt}, {"do", "click"}, {"target", "Canvas/gameWinUI/CollectCoinBtn"}});
+  std::string dir = FreshDir(json{{"events", events}}.dump());
   int code = 0;
-  auto lines = RunGame("TZ=EST5", "--headless --dev --frames 1000 --ads " + std::string(c.ads) + " --trace - --data-dir " +
-                                      dir + " --script " + dir + "/script.json", &code);
+  auto lines = testing_support::RunGameLines("--headless --dev --frames 1000 --ads " + std::string(c.ads) +
+                                                 " --trace - --data-dir " + dir + " --script " + dir + "/script.json",
+                                             &code, "TZ=EST5");
   ASSERT_EQ(code, 0);
-  for (auto& l : lines)
-    if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
+  testing_support::ExpectEveryInputApplied(lines);
   int coin = -1, closeFrame = -1;
   double closeTime = 0;
   for (auto& l : lines) {
@@ -161,19 +133,20 @@ TEST_P(AdsRun, TheWinScreensVideoLeavesTheGamePlayable) {
   for (auto& l : lines) videos += l.value("call", "") == "show" && l.value("kind", "") == "rewarded";
   EXPECT_EQ(videos, std::string(c.ads) == "unavailable" ? 0 : 1) << "the video once, when one is offered";
   const std::string ads = c.ads;
-  EXPECT_EQ(Count(lines, "ad", "event", "reward"), ads == "reward" || ads == "late" || ads == "slow");
+  EXPECT_EQ(CountLines(lines, "ad", "event", "reward"), ads == "reward" || ads == "late" || ads == "slow");
   int payments = 0;
   for (auto& l : lines)
-    payments += l.value("type", "") == "pref" && l.value("key", "") == "Coin" && l["frame"].get<int>() >= 620;
+    payments += l.value("type", "") == "pref" && l.value("key", "") == "Coin" &&
+                l["frame"].get<int>() >= testing_support::kWinScreenFrame;
   EXPECT_EQ(payments, 1) << "paid once";
-  EXPECT_NE(First(lines, "pref", "key", "playerRank"), nullptr) << "the rank list came";
+  EXPECT_NE(FirstLine(lines, "pref", "key", "playerRank"), nullptr) << "the rank list came";
   const json& exit = lines.back();
   ASSERT_EQ(exit.value("type", ""), "exit");
   if (closeFrame >= 0) {
     double ran = exit["time"].get<double>() - closeTime;
     EXPECT_NEAR(ran, (exit["frame"].get<int>() - closeFrame) / 60.0, 1.5 / 60) << "full speed from the close on";
   }
-  EXPECT_EQ(Count(lines, "ad", "kind", "mediation"), 1) << "the SDK started once";
+  EXPECT_EQ(CountLines(lines, "ad", "kind", "mediation"), 1) << "the SDK started once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, AdsRun,
@@ -184,25 +157,26 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, AdsRun,
 
 TEST(AdsRun, ABadOutcomeIsRefused) {
   int code = 0;
-  RunGame("", "--headless --frames 1 --ads maybe", &code);
+  testing_support::RunGameLines("--headless --frames 1 --ads maybe", &code);
   EXPECT_EQ(code, 2);
 }
 
 TEST(RemoteRun, TheRunsValuesAreFetchedActivatedAndKept) {
-  std::string dir = FreshDir("remote", R"({"events":[]})");
+  std::string dir = FreshDir(R"({"events":[]})");
   std::ofstream(dir + "/values.json") << R"({"TimeCheck": 12, "LevelNumberShowINT": 4})";
   int code = 0;
-  auto lines = RunGame("", "--headless --frames 30 --remote " + dir + "/values.json --trace - --data-dir " + dir, &code);
+  auto lines = testing_support::RunGameLines(
+      "--headless --frames 30 --remote " + dir + "/values.json --trace - --data-dir " + dir, &code);
   ASSERT_EQ(code, 0);
-  EXPECT_NE(First(lines, "log", "text", "Fetch completed successfully!"), nullptr);
-  const json* activated = First(lines, "remote", "call", "activate");
+  EXPECT_NE(FirstLine(lines, "log", "text", "Fetch completed successfully!"), nullptr);
+  const json* activated = FirstLine(lines, "remote", "call", "activate");
   ASSERT_NE(activated, nullptr);
   EXPECT_EQ((*activated)["keys"], 2);
   std::ifstream kept(dir + "/remote_config_active.json");
   json k = json::parse(kept, nullptr, false);
   EXPECT_EQ(k.value("TimeCheck", ""), "12");
 
-  RunGame("", "--headless --frames 1 --remote " + dir + "/missing.json --data-dir " + dir, &code);
+  testing_support::RunGameLines("--headless --frames 1 --remote " + dir + "/missing.json --data-dir " + dir, &code);
   EXPECT_EQ(code, 2) << "a remote file that cannot be read stops the run";
 }
 
@@ -216,14 +190,14 @@ TEST(AdsRun, ALateRewardOfTheFirstReviveVideoDoesNotReviveByTheSecond) {
   const int first = 830, second = 835;
   for (int frame : {first, second})
     script["events"].push_back({{"frame", frame}, {"do", "click"}, {"target", "Canvas/gameOverUI/BgCl/revivePlayerBtn"}});
-  std::string dir = FreshDir("late_revive", script.dump());
+  std::string dir = FreshDir(script.dump());
   int code = 0;
-  auto lines = RunGame("TZ=EST5", "--headless --seed 7 --frames 900 --ads late --pref FirstTimePlay=float:1 --trace - "
-                                  "--data-dir " + dir + " --script " + dir + "/script.json", &code);
+  auto lines = testing_support::RunGameLines("--headless --seed 7 --frames 900 --ads late --pref FirstTimePlay=float:1 "
+                                             "--trace - --data-dir " + dir + " --script " + dir + "/script.json",
+                                             &code, "TZ=EST5");
   ASSERT_EQ(code, 0);
-  for (auto& l : lines)
-    if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
-  const json* lost = First(lines, "audio", "clip", "LoseSFX");
+  testing_support::ExpectEveryInputApplied(lines);
+  const json* lost = FirstLine(lines, "audio", "clip", "LoseSFX");
   ASSERT_NE(lost, nullptr) << "the game-over screen";
   ASSERT_LT((*lost)["frame"].get<int>(), first);
   std::vector<int> shows, rewards, closes;

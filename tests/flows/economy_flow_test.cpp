@@ -34,56 +34,22 @@
 #include "screens/ui_manager.h"
 #include "screens/upgarde_status_of_player.h"
 #include "sdk/mediation/mediation.h"
-#include "support/headless_sdks.h"
-#include "support/ui_tap.h"
+#include "support/game_scene_fixture.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct EconomyFlow : ::testing::Test {
+struct EconomyFlow : testing_support::GameSceneFlowTest {
   std::shared_ptr<FakeClock> clock =
       std::make_shared<FakeClock>(DateTime(2026, 3, 28, 20, 0, 0, DateTimeKind::Utc), TimeSpan(1, 0, 0));
   ScopedClock scoped{clock};
-  std::unique_ptr<Engine> engine;
-  std::vector<json> trace;
-  std::unique_ptr<testing_support::HeadlessSdks> sdks;
-  std::shared_ptr<sdk::ScriptedMediation> ads;  // the scripted ad network's outcome and calls
 
-  static void Listen(const json& line, void* self) { static_cast<EconomyFlow*>(self)->trace.push_back(line); }
-
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    PlayerPrefs::DeleteAll();
-    sdks = std::make_unique<testing_support::HeadlessSdks>();
-    ads = sdks->ads;
-    HttpClient::SetOffline(true);
-    Application::SetDeveloperMode(false);
-    Trace::SetListener(&Listen, this);
-  }
-  void TearDown() override {
-    engine.reset();
-    ads.reset();
-    sdks.reset();
-    Trace::SetListener(nullptr, nullptr);
-    HttpClient::SetOffline(false);
-    Application::SetDeveloperMode(false);
-    PlayerPrefs::DeleteAll();
-    Debug::SetConsoleEnabled(true);
-  }
-  // A fresh process on "GameScene" with these stored ints, past its first frames. The store is
-  // one that has played the first level (first items owned, tutorial gift given, rated, consent answered).
-  void Launch(std::initializer_list<std::pair<const char*, int>> prefs, int seed = 7) {
-    engine.reset();
-    for (const char* k : {"isNull", "item0", "skin0", "finishTut", "ShowedRate", "gdprnew"}) PlayerPrefs::SetInt(k, 1);
-    for (auto& [k, v] : prefs) PlayerPrefs::SetInt(k, v);
-    engine = std::make_unique<Engine>();
-    Random::InitState(seed);
-    RegisterGameScene();
-    ASSERT_TRUE(engine->LoadSceneNow("GameScene"));
+  // A fresh process on "GameScene" with these stored ints on a store that has played the first
+  // level, past the start of the ad network.
+  void Launch(Prefs prefs, int seed = 7) {
+    LaunchPlayed(prefs, seed, 0);
     Seconds(0.6f);  // the ad network starts
   }
   // The next attempt in the same process: the scene loads again.
@@ -97,22 +63,15 @@ struct EconomyFlow : ::testing::Test {
     engine->SendApplicationFocus(true);
     Frames(2);
   }
-  void Frames(int n) { engine->Run(n, kDt); }
-  void Seconds(float s) { engine->RunSeconds(s, kDt); }
-
-  // A finger's tap at the centre of `go`, which must be what the pointer hits there; then a frame.
-  void Click(GameObject* go) {
-    testing_support::TapUI(*engine, go);
+  // A finger's tap at the centre of `c`, which must be what the pointer hits there; then a frame.
+  void Click(const Component* c) {
+    Tap(c);
     Frames(1);
   }
-  void Click(Component* c) { Click(c->gameObject()); }
 
-  GameController1* gc() const { return GameController1::Ins.get(); }
-  UIManager* hub() const { return UIManager::Ins.get(); }
-  MainMenuPanel* menu() const { return hub()->mainMenuPanel.get(); }
   SkinPanelManager* shop() const { return hub()->skinPanelManager.get(); }
   Spin* wheel() const { return hub()->spin.get(); }
-  int Coins() const { return PlayerPrefs::GetInt("Coin", 0); }
+  int Coins() const { return Stored("Coin"); }
 
   CharacterInfo* Card(SkinPanel* set, int id) const {
     for (auto& b : set->btn)
@@ -127,12 +86,7 @@ struct EconomyFlow : ::testing::Test {
   bool Equipped(CharacterInfo* c) const {
     return c->equipImage->sprite == shop()->euipedSprite && !c->equipImage->raycastTarget;
   }
-  int Sounds(const std::string& clip) const {
-    int n = 0;
-    for (auto& l : trace)
-      if (l.value("type", "") == "audio" && l.value("clip", "") == clip) ++n;
-    return n;
-  }
+  int Sounds(const std::string& clip) const { return Count("audio", "clip", clip); }
 };
 
 // ---- the shop ----
@@ -258,7 +212,7 @@ TEST_F(EconomyFlow, TabsSwitchThePageSetsAndASkinShowsOnThePlayerNextAttempt) {
 
 
 TEST_F(EconomyFlow, VideosUnlockACardAndAClosedVideoCountsNothing) {
-  ads->outcome = sdk::AdOutcome::Close;
+  ads()->outcome = sdk::AdOutcome::Close;
   Launch({{"Level", 1}});
   OpenShop();
   CharacterInfo* club = Card(shop()->WeaponPanel.get(), 2);
@@ -267,11 +221,11 @@ TEST_F(EconomyFlow, VideosUnlockACardAndAClosedVideoCountsNothing) {
   EXPECT_EQ(club->adsCountText->text, "0/3");
   Click(club->watchAdsBtn.get());
   AfterVideo();
-  EXPECT_EQ(ads->placements().back(), "Watch_RV_Take_Skin");
+  EXPECT_EQ(ads()->placements().back(), "Watch_RV_Take_Skin");
   EXPECT_EQ(PlayerPrefs::GetInt("item2"), 0) << "a video closed early counts nothing";
   EXPECT_EQ(club->adsCountText->text, "0/3");
 
-  ads->outcome = sdk::AdOutcome::Reward;
+  ads()->outcome = sdk::AdOutcome::Reward;
   Click(club->watchAdsBtn.get());
   AfterVideo();
   EXPECT_EQ(club->adsCountText->text, "1/3");
@@ -291,7 +245,7 @@ TEST_F(EconomyFlow, VideosUnlockACardAndAClosedVideoCountsNothing) {
 }
 
 TEST_F(EconomyFlow, TheLastVideoOfACardOwnsAndEquipsIt) {
-  ads->outcome = sdk::AdOutcome::Reward;
+  ads()->outcome = sdk::AdOutcome::Reward;
   Launch({{"Level", 1}, {"item5", 2}});
   OpenShop();
   CharacterInfo* katana = Card(shop()->WeaponPanel.get(), 5);
@@ -374,12 +328,12 @@ TEST_P(UpgradeAtItsPrice, TheButtonOffersCoinsAndTheTapTakesThem) {
   ASSERT_NE(button, nullptr);
   ASSERT_EQ(button->price, c.price);
   EXPECT_EQ(button->priceText->text, std::to_string(c.price));
-  const int videos = ads->counts().rewardedShows;
+  const int videos = ads()->counts().rewardedShows;
   Click(button);
   EXPECT_EQ(Coins(), 0);
   EXPECT_EQ(hub()->updateTime, 1);
   EXPECT_TRUE(button->levelMaxBar->activeSelf());
-  EXPECT_EQ(ads->counts().rewardedShows, videos) << "no video asked for";
+  EXPECT_EQ(ads()->counts().rewardedShows, videos) << "no video asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPrice, UpgradeAtItsPrice,
@@ -401,7 +355,7 @@ TEST_F(EconomyFlow, BelowEveryPriceEveryUpgradeOffersTheVideo) {
 
 
 TEST_F(EconomyFlow, AfterTheCoinUpgradeAWatchedVideoUpgradesAnotherStat) {
-  ads->outcome = sdk::AdOutcome::Reward;
+  ads()->outcome = sdk::AdOutcome::Reward;
   Launch({{"Level", 2}, {"Coin", 1000}});
   Seconds(1.1f);
   UpgardeStatusOfPlayer* speed = hub()->upgardeStatusOfPlayers[0].get();
@@ -411,7 +365,7 @@ TEST_F(EconomyFlow, AfterTheCoinUpgradeAWatchedVideoUpgradesAnotherStat) {
   EXPECT_EQ(gc()->charactor->attackSpeed, 4.0f);
   const float move = gc()->charactor->moveSpeed;
   Click(speed);
-  EXPECT_EQ(ads->placements().back(), "UpgardeStatOfPlayerByAds");
+  EXPECT_EQ(ads()->placements().back(), "UpgardeStatOfPlayerByAds");
   AfterVideo();
   EXPECT_FLOAT_EQ(gc()->charactor->moveSpeed, move * 1.5f);
   EXPECT_EQ(Coins(), 750);
@@ -423,7 +377,7 @@ TEST_F(EconomyFlow, AfterTheCoinUpgradeAWatchedVideoUpgradesAnotherStat) {
   EXPECT_TRUE(hub()->statsPanel->eff[0]->activeSelf());
 
   // A video closed early upgrades nothing.
-  ads->outcome = sdk::AdOutcome::Close;
+  ads()->outcome = sdk::AdOutcome::Close;
   UpgardeStatusOfPlayer* size = hub()->upgardeStatusOfPlayers[0].get();
   ASSERT_EQ(size->statName, "Size");
   const Vector3 scale = gc()->player->transform()->localScale();
@@ -517,7 +471,7 @@ TEST_F(EconomyFlow, FreeSpinTimerAcrossZonesDaylightSavingAndTheClockGoingBack) 
 }
 
 TEST_F(EconomyFlow, AVideoTurnAfterItsRewardAndAClosedVideoReleasesTheButtons) {
-  ads->outcome = sdk::AdOutcome::Close;
+  ads()->outcome = sdk::AdOutcome::Close;
   Launch({{"Level", 1}});
   Click(menu()->spinButton.get());
   Spin* w = wheel();
@@ -525,7 +479,7 @@ TEST_F(EconomyFlow, AVideoTurnAfterItsRewardAndAClosedVideoReleasesTheButtons) {
   Seconds(6.0f);
   ASSERT_FALSE(w->isRotate);
   Click(w->ads.get());
-  EXPECT_EQ(ads->placements().back(), "Spin");
+  EXPECT_EQ(ads()->placements().back(), "Spin");
   Frames(8);
   EXPECT_EQ(Time::timeScale(), 1.0f) << "the no-reward path gives the time back";
   EXPECT_FALSE(w->isRotate);
@@ -534,7 +488,7 @@ TEST_F(EconomyFlow, AVideoTurnAfterItsRewardAndAClosedVideoReleasesTheButtons) {
   EXPECT_FALSE(w->free->interactable) << "no free spin is due";
   EXPECT_EQ(PlayerPrefs::GetInt("latestRewardBarPercent"), 1);
 
-  ads->outcome = sdk::AdOutcome::Late;  // the reward comes after the close: it grants nothing
+  ads()->outcome = sdk::AdOutcome::Late;  // the reward comes after the close: it grants nothing
   Click(w->ads.get());
   Frames(12);
   AfterVideo();
@@ -542,7 +496,7 @@ TEST_F(EconomyFlow, AVideoTurnAfterItsRewardAndAClosedVideoReleasesTheButtons) {
   EXPECT_TRUE(w->ads->interactable) << "a late reward leaves the wheel usable";
   EXPECT_TRUE(w->BackButton->interactable);
 
-  ads->outcome = sdk::AdOutcome::Reward;
+  ads()->outcome = sdk::AdOutcome::Reward;
   const int sounds = Sounds("SpinWheels");
   Click(w->ads.get());
   Frames(8);
@@ -557,7 +511,7 @@ TEST_F(EconomyFlow, AVideoTurnAfterItsRewardAndAClosedVideoReleasesTheButtons) {
 }
 
 TEST_F(EconomyFlow, AStoredCheatMarkWithoutTheDeveloperSwitchTurnsTheWheelOnlyByAVideo) {
-  ads->outcome = sdk::AdOutcome::Close;  // closed before its reward: no turn
+  ads()->outcome = sdk::AdOutcome::Close;  // closed before its reward: no turn
   Launch({{"Level", 1}, {"isCheat", 1}});
   Click(menu()->spinButton.get());
   Spin* w = wheel();
@@ -568,8 +522,8 @@ TEST_F(EconomyFlow, AStoredCheatMarkWithoutTheDeveloperSwitchTurnsTheWheelOnlyBy
   Click(w->ads.get());
   AfterVideo();
   Seconds(6.0f);
-  ASSERT_FALSE(ads->placements().empty());
-  EXPECT_EQ(ads->placements().back(), "Spin") << "a video was asked for";
+  ASSERT_FALSE(ads()->placements().empty());
+  EXPECT_EQ(ads()->placements().back(), "Spin") << "a video was asked for";
   EXPECT_FALSE(w->isRotate);
   EXPECT_EQ(Sounds("SpinWheels"), spins);
   EXPECT_EQ(PlayerPrefs::GetInt("latestRewardBarPercent"), 1) << "only the free turn counted";
@@ -778,13 +732,13 @@ TEST_F(EconomyFlow, RoleChoiceOffersUnownedWeaponsInCatalogueOrder) {
 }
 
 TEST_F(EconomyFlow, AWatchedRoleVideoLendsTheWeaponForOneAttempt) {
-  ads->outcome = sdk::AdOutcome::Reward;
+  ads()->outcome = sdk::AdOutcome::Reward;
   Launch({{"Level", 2}});
   Click(menu()->taptoPlay.get());
   auto* role = menu()->chooseRole->GetComponent<ChooseRolePanel>();
   ASSERT_EQ(role->ItemUnOwend[2]->id, 3);
   Click(role->RoleButton[2].get());
-  EXPECT_EQ(ads->placements().back(), "Choose_Role");
+  EXPECT_EQ(ads()->placements().back(), "Choose_Role");
   EXPECT_FALSE(menu()->chooseRole->activeSelf()) << "the level starts without waiting for the video";
   EXPECT_TRUE(gc()->TimeLine->activeSelf());
   AfterVideo();
@@ -809,7 +763,7 @@ TEST_F(EconomyFlow, AWatchedRoleVideoLendsTheWeaponForOneAttempt) {
 }
 
 TEST_F(EconomyFlow, AClosedRoleVideoKeepsTheWeaponInTheHand) {
-  ads->outcome = sdk::AdOutcome::Close;
+  ads()->outcome = sdk::AdOutcome::Close;
   Launch({{"Level", 2}});
   Click(menu()->taptoPlay.get());
   auto* role = menu()->chooseRole->GetComponent<ChooseRolePanel>();

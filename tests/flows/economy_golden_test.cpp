@@ -18,6 +18,7 @@
 #include "scenes/game_scene.h"
 #include "screens/main_menu_panel.h"
 #include "screens/ui_manager.h"
+#include "support/game_scene_fixture.h"
 #include "support/golden.h"
 #include "support/headless_sdks.h"
 #include "support/offscreen_window.h"
@@ -58,8 +59,7 @@ struct EconomyGolden : ::testing::Test {
   // Runs `body` on a fresh "GameScene" with these stored ints; the offline popup is put away.
   template <class Body>
   void Scene(std::initializer_list<std::pair<const char*, int>> prefs, Body body) {
-    // A store that has played the first level (and answered the consent popup).
-    for (const char* k : {"isNull", "item0", "skin0", "finishTut", "ShowedRate", "gdprnew"}) PlayerPrefs::SetInt(k, 1);
+    for (const char* k : testing_support::kPlayedFirstLevel) PlayerPrefs::SetInt(k, 1);
     for (auto& [k, v] : prefs) PlayerPrefs::SetInt(k, v);
     Engine engine;
     window->Attach(engine);

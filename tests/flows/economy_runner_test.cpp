@@ -3,12 +3,11 @@
 // And the shop opened and left three times asking for its interstitial on the third opening.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 using nlohmann::json;
@@ -16,18 +15,9 @@ using nlohmann::json;
 namespace {
 
 std::vector<json> RunGame(const std::string& args) {
-  std::string cmd = std::string(HS_BINARY_DIR) + "/hideseek " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int code = p ? WEXITSTATUS(pclose(p)) : -1;
-  EXPECT_EQ(code, 0) << cmd;
-  std::vector<json> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(json::parse(line, nullptr, false));
+  int code = -1;
+  std::vector<json> lines = testing_support::RunGameLines(args, &code);
+  EXPECT_EQ(code, 0) << args;
   return lines;
 }
 

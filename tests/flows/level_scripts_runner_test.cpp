@@ -12,53 +12,34 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/trace_lines.h"
 
 using nlohmann::json;
+using testing_support::FrameOf;
 
 namespace {
 
-std::string Run(const std::string& args, int* code) {
-  testing_support::ProgramRun run = testing_support::RunGame(args);
-  *code = run.code;
-  return run.out;
-}
-
 // One replay from a fresh store in the same directory (its path is in the trace).
-std::string Replay(const std::string& script, int frames) {
+testing_support::ProgramRun Replay(const std::string& script, int frames) {
   const std::string dir = std::string(HS_BINARY_DIR) + "/level_scripts/" + script;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  int code = -1;
   // The first-play time and the first-start date are the clock's; pinned so that they are not written.
-  std::string out = Run("--headless --seed 7 --frames " + std::to_string(frames) + " --trace - --data-dir " + dir +
-                            " --pref FirstTimePlay=float:1 --pref 'DateInitialized=string:01/01/2026 00:00:00' --script " + HS_SOURCE_DIR + "/tests/flows/scripts/" + script,
-                        &code);
-  EXPECT_EQ(code, 0) << script;
-  return out;
-}
-
-std::vector<json> Lines(const std::string& out) {
-  std::vector<json> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(json::parse(line, nullptr, false));
-  return lines;
-}
-
-// The frame of the first line with that field value, -1 when there is none.
-int FrameOf(const std::vector<json>& lines, const std::string& type, const std::string& field, const json& value) {
-  for (auto& l : lines)
-    if (l.value("type", "") == type && l.contains(field) && l[field] == value) return l["frame"].get<int>();
-  return -1;
+  testing_support::ProgramRun run = testing_support::RunGame(
+      "--headless --seed 7 --frames " + std::to_string(frames) + " --trace - --data-dir " + dir +
+      " --pref FirstTimePlay=float:1 --pref 'DateInitialized=string:01/01/2026 00:00:00' --script " + HS_SOURCE_DIR +
+      "/tests/flows/scripts/" + script);
+  EXPECT_EQ(run.code, 0) << script;
+  return run;
 }
 
 }  // namespace
 
 TEST(LevelScripts, AWholeLevelPlayedToAWinReplaysTheSame) {
-  std::string first = Replay("win_first_level.json", 1100);
-  std::string second = Replay("win_first_level.json", 1100);
-  EXPECT_EQ(first, second) << "the same seed and script give the same trace";
-  auto lines = Lines(first);
+  testing_support::ProgramRun first = Replay("win_first_level.json", 1100);
+  testing_support::ProgramRun second = Replay("win_first_level.json", 1100);
+  EXPECT_EQ(first.out, second.out) << "the same seed and script give the same trace";
+  auto lines = first.Lines();
   int play = FrameOf(lines, "stage", "value", "InGame");
   int found = FrameOf(lines, "pref", "key", "playerScore");
   int won = FrameOf(lines, "stage", "value", "EndGame");
@@ -70,15 +51,14 @@ TEST(LevelScripts, AWholeLevelPlayedToAWinReplaysTheSame) {
   EXPECT_EQ(FrameOf(lines, "analytics", "event", "level_lose"), -1);
   EXPECT_EQ(FrameOf(lines, "log", "text", "Play timeline"), -1) << "never caught";
   EXPECT_EQ(FrameOf(lines, "log", "text", "Chasing"), -1) << "never seen";
-  for (auto& l : lines)
-    if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
+  testing_support::ExpectEveryInputApplied(lines);
 }
 
 TEST(LevelScripts, AWholeLevelLostToACatchReplaysTheSame) {
-  std::string first = Replay("lose_first_level.json", 900);
-  std::string second = Replay("lose_first_level.json", 900);
-  EXPECT_EQ(first, second);
-  auto lines = Lines(first);
+  testing_support::ProgramRun first = Replay("lose_first_level.json", 900);
+  testing_support::ProgramRun second = Replay("lose_first_level.json", 900);
+  EXPECT_EQ(first.out, second.out);
+  auto lines = first.Lines();
   int play = FrameOf(lines, "stage", "value", "InGame");
   int chase = FrameOf(lines, "log", "text", "Chasing");
   int caught = FrameOf(lines, "log", "text", "Play timeline");

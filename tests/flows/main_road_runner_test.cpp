@@ -14,16 +14,7 @@
 #include "support/run_program.h"
 
 using nlohmann::json;
-
-namespace {
-
-std::vector<json> RunGame(const std::string& args, int* code) {
-  testing_support::ProgramRun run = testing_support::RunGame(args);
-  *code = run.code;
-  return run.Lines();
-}
-
-}  // namespace
+using testing_support::RunGameLines;
 
 TEST(MainRoad, LoaderMenuTapToPlayCountdownPlayAndWin) {
   const std::string dir = std::string(HS_BINARY_DIR) + "/main_road";
@@ -33,7 +24,8 @@ TEST(MainRoad, LoaderMenuTapToPlayCountdownPlayAndWin) {
       {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
       {"frame":600,"do":"key","key":"Home"}]})";
   int code = 0;
-  auto lines = RunGame("--headless --dev --frames 800 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
+  auto lines = RunGameLines(
+      "--headless --dev --frames 800 --trace - --data-dir " + dir + " --script " + dir + "/script.json", &code);
   ASSERT_EQ(code, 0);
 
   struct Step { const char* type; const char* field; json value; };
@@ -75,9 +67,9 @@ TEST(MainRoad, FromTheFourthLevelThroughTheRoleChoiceToPlay) {
       {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
       {"frame":130,"do":"click","target":"Canvas/chooseRole/Box/Nothank"}]})";
   int code = 0;
-  auto lines = RunGame("--headless --frames 700 --trace - --pref Level=int:3 --data-dir " + dir + " --script " + dir +
-                           "/script.json",
-                       &code);
+  auto lines = RunGameLines("--headless --frames 700 --trace - --pref Level=int:3 --data-dir " + dir + " --script " +
+                                dir + "/script.json",
+                            &code);
   ASSERT_EQ(code, 0);
   int inGame = -1, clickSounds = 0;
   for (auto& l : lines) {

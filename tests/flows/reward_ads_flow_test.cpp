@@ -47,8 +47,6 @@ using sdk::AdOutcome;
 namespace {
 
 struct RewardAdsFlow : testing_support::GameSceneFlowTest {
-  std::shared_ptr<sdk::ScriptedMediation> net;
-
   void TearDown() override {
     sdk::FullScreen::Reset();
     GameSceneFlowTest::TearDown();
@@ -61,54 +59,16 @@ struct RewardAdsFlow : testing_support::GameSceneFlowTest {
     PlayerPrefs::DeleteAll();
     sdk::FullScreen::Reset();
     sdk::Mediation::Reset();
-    net = sdk::Mediation::UseScripted();
-    net->outcome = outcome;
+    sdks->ads = sdk::Mediation::UseScripted();
+    ads()->outcome = outcome;
     GameSceneFlowTest::Launch(prefs);
     Seconds(0.6f);
   }
 
-  // A finger's tap at the centre of `target` (see support/ui_tap.h).
-  void Tap(GameObject* target) { testing_support::TapUI(*engine, target, kDt); }
-  void Tap(Button* b) { Tap(b ? b->gameObject() : nullptr); }
   // The ad's frames: its events come through the SDK's queue.
   void WatchAd() { Frames(4); }
 
-  void StartLevel() {
-    // Every fifth level's lobby opens the boss offer over the menu: its buttons are its own business.
-    if (hub()->bossFightPanel) hub()->bossFightPanel->_SetActive(false);
-    Tap(menu()->taptoPlay);
-    if (menu()->chooseRole->activeSelf()) {  // its own buttons are the role choice's business
-      menu()->chooseRole->SetActive(false);
-      hud()->_SetActive(true);
-      gc()->DoneSelectRole();
-    }
-    for (int i = 0; i < 900 && gc()->GameStage != GameStage::InGame; ++i) Frames(1);
-    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-  }
-  void WinToScreen() {
-    Developer();  // the developer's key wins
-    InputFeed::KeyDown(KeyCode::Home);
-    Frames(1);
-    InputFeed::KeyUp(KeyCode::Home);
-    for (int i = 0; i < 200 && !win()->gameObject()->activeInHierarchy(); ++i) Frames(1);
-    ASSERT_TRUE(win()->gameObject()->activeInHierarchy());
-    Frames(1);
-  }
-  void CaughtToScreen() {
-    ASSERT_FALSE(gc()->parentsController.empty());
-    gc()->charactor->Catch(gc()->parentsController[0].get());
-    for (int i = 0; i < 120 && !over()->gameObject()->activeSelf(); ++i) Frames(1);
-    ASSERT_TRUE(over()->gameObject()->activeSelf());
-  }
-  // Nobody catches the player (the parents stand still).
-  void StillParents() {
-    for (auto& p : gc()->parentsController) p->_isForzen = true;
-  }
-
-  GameWinPanel* win() const { return hub()->gameWinPanel.get(); }
-  GameOverPanel* over() const { return hub()->gameOverPanel.get(); }
-  RankController* rank() const { return hub()->rankController.get(); }
-  std::string LastPlacement() const { return net->placements().empty() ? "" : net->placements().back(); }
+  std::string LastPlacement() const { return ads()->placements().empty() ? "" : ads()->placements().back(); }
 };
 
 // --- Win screen ---
@@ -149,7 +109,7 @@ TEST_F(RewardAdsFlow, ACollectTapWhileTheDoublingVideoPlaysPaysOnce) {
     if (playing) {
       EXPECT_EQ(Stored("Coin"), 5) << "nothing paid while the video plays";
     }
-    Frames(net->slowFrames + 4);
+    Frames(ads()->slowFrames + 4);
     EXPECT_FALSE(sdk::FullScreen::showing());
     Seconds(1.0f);
     EXPECT_EQ(Stored("Coin"), 5 + c.paid);
@@ -157,7 +117,7 @@ TEST_F(RewardAdsFlow, ACollectTapWhileTheDoublingVideoPlaysPaysOnce) {
     for (size_t i = from; i < trace.size(); ++i)
       writes += trace[i].value("type", "") == "pref" && trace[i].value("key", "") == "Coin";
     EXPECT_EQ(writes, 1) << "one payment";
-    EXPECT_EQ(net->counts().rewardedShows, 1);
+    EXPECT_EQ(ads()->counts().rewardedShows, 1);
     EXPECT_TRUE(rank()->gameObject()->activeSelf()) << "index 1: the rank list, once";
   }
 }
@@ -206,12 +166,12 @@ TEST_F(RewardAdsFlow, AVideoClosedEarlyTakesThePlainCollect) {
   StartLevel();
   WinToScreen();
   gc()->LastTimeAds = Time::time() - 40.0f;
-  const int shows = net->counts().interstitialShows;
+  const int shows = ads()->counts().interstitialShows;
   Tap(win()->X2Btn);
   WatchAd();
   EXPECT_EQ(Stored("Coin"), 160) << "the level reward, once";
   EXPECT_NEAR(gc()->LastTimeAds, Time::time(), 0.1f) << "the plain collect's rule asked at once";
-  EXPECT_EQ(net->counts().interstitialShows, shows) << "and the facade's own pacing, restarted by the video, "
+  EXPECT_EQ(ads()->counts().interstitialShows, shows) << "and the facade's own pacing, restarted by the video, "
                                                        "shows nothing";
 }
 
@@ -222,10 +182,10 @@ TEST_F(RewardAdsFlow, TheInterstitialRuleAtTwentyNineNineAndThirtySeconds) {
     Launch(AdOutcome::Reward, {{"Level", 3}});
     StartLevel();
     WinToScreen();
-    const int shows = net->counts().interstitialShows;
+    const int shows = ads()->counts().interstitialShows;
     gc()->LastTimeAds = Time::time() - c.since;
     Tap(win()->CollectCoinBtn);
-    EXPECT_EQ(net->counts().interstitialShows - shows, c.asks ? 1 : 0);
+    EXPECT_EQ(ads()->counts().interstitialShows - shows, c.asks ? 1 : 0);
   }
 }
 
@@ -320,10 +280,10 @@ TEST_F(RewardAdsFlow, ALateRewardOfTheFirstReviveVideoNeverRevivesByTheSecond) {
     CaughtToScreen();
     Tap(over()->revivePlayerBtn);
     Frames(c.gap - 1);
-    net->outcome = c.second;
+    ads()->outcome = c.second;
     Tap(over()->revivePlayerBtn);
-    Frames(net->lateFrames + 4);
-    EXPECT_EQ(net->counts().rewardedShows, 2);
+    Frames(ads()->lateFrames + 4);
+    EXPECT_EQ(ads()->counts().rewardedShows, 2);
     EXPECT_EQ(gc()->isRevived, c.revived);
     EXPECT_EQ(gc()->GameStage, c.revived ? GameStage::InGame : GameStage::EndGame);
     EXPECT_EQ(over()->gameObject()->activeSelf(), !c.revived);

@@ -45,50 +45,6 @@ using nlohmann::json;
 namespace {
 
 struct RewardFlow : testing_support::GameSceneFlowTest {
-  // A finger's tap at the centre of `target` (see support/ui_tap.h).
-  void Tap(GameObject* target) { testing_support::TapUI(*engine, target, kDt); }
-  void Tap(Button* b) { Tap(b ? b->gameObject() : nullptr); }
-  void Key(KeyCode key) {
-    InputFeed::KeyDown(key);
-    Frames(1);
-    InputFeed::KeyUp(key);
-    Frames(1);
-  }
-
-  // The menu's tap to play, the intro and the 3-2-1. From the third level on the role choice
-  // comes first; its way on is the controller's start (the role choice has screens of its own).
-  void StartLevel() {
-    // Every fifth level's lobby opens the boss offer over the menu: its buttons are its own business.
-    if (hub()->bossFightPanel) hub()->bossFightPanel->_SetActive(false);
-    Tap(menu()->taptoPlay);
-    if (menu()->chooseRole->activeSelf()) {
-      menu()->chooseRole->SetActive(false);
-      hud()->_SetActive(true);
-      gc()->DoneSelectRole();
-    }
-    for (int i = 0; i < 900 && gc()->GameStage != GameStage::InGame; ++i) Frames(1);
-    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-  }
-  // The Home key (a developer's) wins; the win screen shows 2 s later. Returns on the frame after
-  // it shows (its first frame's set-up has run).
-  void WinToScreen() {
-    Developer();
-    Key(KeyCode::Home);
-    for (int i = 0; i < 200 && !win()->gameObject()->activeInHierarchy(); ++i) Frames(1);
-    ASSERT_TRUE(win()->gameObject()->activeInHierarchy());
-    Frames(1);
-  }
-  // A parent's catch, then the game-over screen 1 s later.
-  void CaughtToScreen() {
-    ASSERT_FALSE(gc()->parentsController.empty());
-    gc()->charactor->Catch(gc()->parentsController[0].get());
-    Seconds(1.1f);
-    ASSERT_TRUE(over()->gameObject()->activeInHierarchy());
-  }
-
-  GameWinPanel* win() const { return hub()->gameWinPanel.get(); }
-  GameOverPanel* over() const { return hub()->gameOverPanel.get(); }
-  RankController* rank() const { return hub()->rankController.get(); }
   int SceneLoads() const { return Count("scene", "name", "GameScene"); }
   int ActiveCoins() const {
     int n = 0;
@@ -320,7 +276,7 @@ TEST_F(RewardFlow, MoreTimeIsOfferedOnlyForAHardLevelLostByTime) {
     Launch({{"Level", c.level}});
     StartLevel();
     if (c.byTime) {
-      for (auto& p : gc()->parentsController) p->_isForzen = true;  // nobody catches the player meanwhile
+      StillParents();  // nobody catches the player meanwhile
       Seconds(static_cast<float>(MasterLevel::Ins->currentLevelData->TimePlayHard) + 2.2f);
       ASSERT_TRUE(over()->gameObject()->activeSelf());
     } else {

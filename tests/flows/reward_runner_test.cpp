@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/trace_lines.h"
 
 using nlohmann::json;
 
@@ -22,12 +23,6 @@ int LastCoin(const std::vector<json>& lines) {
   return coin;
 }
 
-bool Has(const std::vector<json>& lines, const char* type, const char* field, const json& value) {
-  for (auto& l : lines)
-    if (l.value("type", "") == type && l.contains(field) && l[field] == value) return true;
-  return false;
-}
-
 }  // namespace
 
 TEST(RewardRunner, DoubledCollectByVideoAndWithNone) {
@@ -36,19 +31,18 @@ TEST(RewardRunner, DoubledCollectByVideoAndWithNone) {
     SCOPED_TRACE(c.ads);
     const std::string dir = testing_support::FreshDataDir("reward_runner") + "/" + c.ads;
     std::filesystem::create_directories(dir);
-    // Play starts 359 frames after the tap (the intro, then the 3-2-1); the win screen 2 s after Home.
-    std::ofstream(dir + "/script.json") << R"({"events":[
-        {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
-        {"frame":470,"do":"key","key":"Home"},
-        {"frame":620,"do":"click","target":"Canvas/gameWinUI/X2Btn"}]})";
+    json events = testing_support::WinScreenRoad();
+    events.push_back(
+        {{"frame", testing_support::kWinScreenFrame}, {"do", "click"}, {"target", "Canvas/gameWinUI/X2Btn"}});
+    std::ofstream(dir + "/script.json") << json{{"events", events}}.dump();
     testing_support::ProgramRun run = testing_support::RunGame(
         "--headless --dev --frames 780 --ads " + std::string(c.ads) + " --trace - --data-dir " + dir + " --script " + dir +
         "/script.json");
     ASSERT_EQ(run.code, 0);
     const std::vector<json> lines = run.Lines();
     EXPECT_EQ(std::max(LastCoin(lines), 0), c.coins);
-    EXPECT_EQ(Has(lines, "pref", "key", "playerRank"), c.rank) << "the rank list fills 0.9 s after the payment";
-    for (auto& l : lines)
-      if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
+    EXPECT_EQ(testing_support::FirstLine(lines, "pref", "key", "playerRank") != nullptr, c.rank)
+        << "the rank list fills 0.9 s after the payment";
+    testing_support::ExpectEveryInputApplied(lines);
   }
 }

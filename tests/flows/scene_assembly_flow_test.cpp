@@ -56,12 +56,6 @@ struct SceneAssembly : testing_support::GameSceneFlowTest {
     if (map) MasterLevel::Ins->levelPerfabs = {TemplateRef(map)};  // before the first frame builds it
     engine->Frame(kDt);
   }
-  void PressKey(KeyCode key) {
-    InputFeed::KeyDown(key);
-    engine->Frame(kDt);
-    InputFeed::KeyUp(key);
-    engine->Frame(kDt);
-  }
   // Runs until the stage is reached or `seconds` have passed.
   bool RunUntil(GameStage stage, float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60) && gc() && gc()->GameStage != stage; ++i) engine->Frame(kDt);

@@ -56,6 +56,24 @@ inline ProgramRun RunProgramWith(const std::string& env, const std::string& prog
 
 inline ProgramRun RunGame(const std::string& args) { return RunProgram("hideseek", args); }
 
+// The game run to its end with its trace on standard output (`--trace -` among `args`): the trace's
+// lines, the exit status in `*code`; `env` as for RunProgramWith.
+inline std::vector<nlohmann::json> RunGameLines(const std::string& args, int* code, const std::string& env = "") {
+  ProgramRun run = RunProgramWith(env, "hideseek", args);
+  *code = run.code;
+  return run.Lines();
+}
+
+// The first level's road to its win screen for a run with --dev, as script events: the tap to play
+// at frame 100 (play starts at 459, after the intro and the 3-2-1), the Home key at 470; the win
+// screen shows 2 s later and takes clicks from kWinScreenFrame on.
+inline constexpr int kWinScreenFrame = 620;
+inline nlohmann::json WinScreenRoad() {
+  return nlohmann::json::array(
+      {{{"frame", 100}, {"do", "click"}, {"target", "Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"}},
+       {{"frame", 470}, {"do", "key"}, {"key", "Home"}}});
+}
+
 // An empty data directory for the running test: <build>/<group>/<test name> (ctest runs the tests
 // of a program in parallel, each needs its own).
 inline std::string FreshDataDir(const std::string& group) {

@@ -1,4 +1,5 @@
-// A writer killed at random moments loses none of the writes it had been told were done.
+// A writer killed at random moments loses none of the writes it had been told were done, and leaves
+// every transaction whole or absent.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -23,18 +24,6 @@ namespace fs = std::filesystem;
 
 std::string Key(int round, int step) { return fmt::format("r{}_{}", round, step); }
 
-// Runs in the forked child: writes for ever, acknowledging each finished step through the pipe.
-[[noreturn]] void Writer(const fs::path& dir, int round, int ackFd) {
-  Debug::SetConsoleEnabled(false);
-  if (!PlayerPrefs::Open(dir)) _exit(2);
-  for (int32_t step = 0;; ++step) {
-    PlayerPrefs::SetInt(Key(round, step), step);
-    PlayerPrefs::SetFloat("progress", static_cast<float>(step) * 0.5f);
-    PlayerPrefs::SetString("nick", std::to_string(step));
-    if (write(ackFd, &step, sizeof step) != sizeof step) _exit(3);
-  }
-}
-
 std::string IntegrityCheck(const fs::path& db) {
   sqlite3* h = nullptr;
   std::string result = "cannot open";
@@ -48,8 +37,11 @@ std::string IntegrityCheck(const fs::path& db) {
   return result;
 }
 
-TEST(PrefsCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
-  testing_support::TempDir dir;
+// Kills a writer (forked, writing for ever, acknowledging each step through a pipe) at random
+// moments, round after round; after each kill `check` reopens the store and gets the last step
+// acknowledged in every round so far.
+template <class Writer, class Check>
+void KillRounds(const fs::path& dir, Writer writer, Check check) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE(fmt::format("seed {}", seed));
   std::mt19937 rng(seed);
@@ -67,7 +59,12 @@ TEST(PrefsCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       close(fds[0]);
-      Writer(dir.path(), round, fds[1]);
+      Debug::SetConsoleEnabled(false);
+      if (!PlayerPrefs::Open(dir)) _exit(2);
+      for (int32_t step = 0;; ++step) {
+        writer(round, step);
+        if (write(fds[1], &step, sizeof step) != sizeof step) _exit(3);
+      }
     }
     close(fds[1]);
 
@@ -96,22 +93,61 @@ TEST(PrefsCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
     lastAck.push_back(last);
 
     LogCapture log;
-    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    for (int r = 0; r <= round; ++r)
-      for (int step = 0; step <= lastAck[r]; ++step)
-        ASSERT_EQ(PlayerPrefs::GetInt(Key(r, step), -1), step) << Key(r, step);
-    // Overwritten keys hold the last acknowledged step or the one after it, never an older one.
-    const float progress = PlayerPrefs::GetFloat("progress", -1.0f);
-    EXPECT_TRUE(progress == last * 0.5f || progress == (last + 1) * 0.5f) << progress;
-    const std::string nick = PlayerPrefs::GetString("nick");
-    EXPECT_TRUE(nick == std::to_string(last) || nick == std::to_string(last + 1)) << nick;
+    check(lastAck);
     PlayerPrefs::Close();
     ASSERT_EQ(IntegrityCheck(dir / "prefs.db"), "ok");
   }
   EXPECT_GE(lastAck.size(), 10u) << "too few rounds ran before the time bound";
-  for (auto& e : fs::directory_iterator(dir.path()))
+  for (auto& e : fs::directory_iterator(dir))
     EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+}
+
+TEST(PrefsCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
+  testing_support::TempDir dir;
+  KillRounds(
+      dir.path(),
+      [](int round, int32_t step) {
+        PlayerPrefs::SetInt(Key(round, step), step);
+        PlayerPrefs::SetFloat("progress", static_cast<float>(step) * 0.5f);
+        PlayerPrefs::SetString("nick", std::to_string(step));
+      },
+      [](const std::vector<int>& lastAck) {
+        for (int r = 0; r < static_cast<int>(lastAck.size()); ++r)
+          for (int step = 0; step <= lastAck[r]; ++step)
+            ASSERT_EQ(PlayerPrefs::GetInt(Key(r, step), -1), step) << Key(r, step);
+        // Overwritten keys hold the last acknowledged step or the one after it, never an older one.
+        const int last = lastAck.back();
+        const float progress = PlayerPrefs::GetFloat("progress", -1.0f);
+        EXPECT_TRUE(progress == last * 0.5f || progress == (last + 1) * 0.5f) << progress;
+        const std::string nick = PlayerPrefs::GetString("nick");
+        EXPECT_TRUE(nick == std::to_string(last) || nick == std::to_string(last + 1)) << nick;
+      });
+}
+
+// Each step is a payment: the coins, the item they buy and the equipped mark in one transaction.
+// Killed at any moment, the store holds every acknowledged payment whole, and the one after it whole
+// or not at all.
+TEST(PrefsCrashTest, KilledWriterLeavesEveryTransactionWholeOrAbsent) {
+  testing_support::TempDir dir;
+  KillRounds(
+      dir.path(),
+      [](int round, int32_t step) {
+        PlayerPrefs::Transaction pay("buy");
+        PlayerPrefs::SetInt("Coin", -step);
+        PlayerPrefs::SetInt(Key(round, step), 1);
+        PlayerPrefs::SetString("WeaponIndex", Key(round, step));
+      },
+      [](const std::vector<int>& lastAck) {
+        for (int r = 0; r < static_cast<int>(lastAck.size()); ++r)
+          for (int step = 0; step <= lastAck[r]; ++step) ASSERT_EQ(PlayerPrefs::GetInt(Key(r, step)), 1) << Key(r, step);
+        const int round = static_cast<int>(lastAck.size()) - 1, last = lastAck.back();
+        const int coin = -PlayerPrefs::GetInt("Coin", 1);
+        ASSERT_TRUE(coin == last || coin == last + 1) << coin;
+        EXPECT_EQ(PlayerPrefs::GetString("WeaponIndex"), Key(round, coin)) << "the coins and the equipped mark agree";
+        EXPECT_EQ(PlayerPrefs::HasKey(Key(round, last + 1)), coin == last + 1) << "and the item they bought";
+      });
 }
 
 }  // namespace
