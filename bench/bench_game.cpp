@@ -4,7 +4,8 @@
 // every prop on the map) split by area of the frame loop, one frame of the win screen while its
 // coins burst and of the item shop while its cards pop in, how many simulated seconds of play a wall-clock second runs headless, the
 // memory that thousands of level loads leave behind, and for the game executable the time from
-// its start to the menu's first frame and the peak memory of a whole level played from a script.
+// its start to the menu's first frame and the peak memory of a whole level played from a script;
+// and the level sweep: how many levels our own player wins.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -38,6 +39,7 @@
 #include "screens/main_menu_panel.h"
 #include "screens/skin_panel.h"
 #include "screens/ui_manager.h"
+#include "tests/support/autoplay_levels.h"
 #include "tests/support/headless_sdks.h"
 
 using namespace engine;
@@ -369,5 +371,33 @@ static void BM_WholeLevelMemory(benchmark::State& state) {
   state.counters["peak_mb_per_level"] = peak;
 }
 BENCHMARK(BM_WholeLevelMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The level sweep: every level index of the level table on every map, at the seeds of the level
+// sweep test, played from a fresh start by our own player through the pointer
+// (tests/support/autoplayer.h). Counts the runs it wins; the label names the ones it does not.
+// Last of the program: its runs set the vendor SDKs up and take them down themselves.
+static void BM_LevelSweep(benchmark::State& state) {
+  Debug::SetConsoleEnabled(false);
+  const auto dir = std::filesystem::temp_directory_path() / ("bench_level_sweep_" + std::to_string(getpid()));
+  const std::vector<testing_support::LevelCase> cases = testing_support::LevelCases();
+  int won = 0, total = 0;
+  std::string missed;
+  for (auto _ : state) {
+    won = total = 0;
+    missed.clear();
+    for (const testing_support::LevelCase& c : cases) {
+      const int seed = testing_support::SeedForMap(c.level, c.map, dir);
+      const autoplay::Outcome out = autoplay::PlayLevel(c.level, seed, dir / "play", autoplay::Strategy::Planner);
+      ++total;
+      if (out.won) ++won;
+      else missed += " " + std::to_string(c.level) + "/" + c.map;
+    }
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["levels_won"] = won;
+  state.counters["levels_total"] = total;
+  state.SetLabel(missed.empty() ? "every level won" : "not won:" + missed);
+}
+BENCHMARK(BM_LevelSweep)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();

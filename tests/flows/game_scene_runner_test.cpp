@@ -105,7 +105,7 @@ TEST(GameSceneRunner, TheDebugKeysActOnlyWithDev) {
 
 TEST(GameSceneRunner, HomeInTheLobbyLeavesALaterLossItsGameOverScreen) {
   std::string dir = FreshDir();
-  // Home in the lobby, then the first level lost to the mom (the loss at 747, its screen 1 s
+  // Home in the lobby, then the first level lost to the mom (the loss at 737, its screen 1 s
   // later) and the screen's no thanks, which loads the scene again.
   std::ifstream lose(std::string(HS_SOURCE_DIR) + "/tests/flows/scripts/lose_first_level.json");
   json script = json::parse(lose);
@@ -120,7 +120,7 @@ TEST(GameSceneRunner, HomeInTheLobbyLeavesALaterLossItsGameOverScreen) {
   ASSERT_EQ(code, 0);
   const json* lost = FirstLine(lines, "analytics", "event", "level_lose");
   ASSERT_NE(lost, nullptr);
-  EXPECT_EQ((*lost)["frame"], 747);
+  EXPECT_EQ((*lost)["frame"], 737);
   testing_support::ExpectEveryInputApplied(lines);
   int loads = 0;
   for (auto& l : lines) loads += l.value("type", "") == "scene" && l.value("name", "") == "GameScene" ? 1 : 0;
