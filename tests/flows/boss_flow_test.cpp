@@ -97,6 +97,19 @@ struct BossFlow : testing_support::GameSceneFlowTest {
       if (r->activeInHierarchy() && r->GetComponent<LevelManager>()) ++n;
     return n;
   }
+  // Level index 4's free fight taken and in play, as the role choice would start it (the 3-2-1,
+  // then play), with the parents away so that nothing catches the player meanwhile: the boss.
+  LevelBoss* FightInPlay() {
+    Launch(4);
+    EXPECT_TRUE(Click(kPlay));
+    hub()->mainMenuPanel->_SetActive(false);
+    hub()->gameplayPanel->_SetActive(true);
+    gc()->DoneSelectRole();
+    Seconds(3.1f);
+    EXPECT_EQ(gc()->GameStage, GameStage::InGame);
+    for (auto& p : gc()->parentsController) p->gameObject()->SetActive(false);
+    return boss();
+  }
 };
 
 }  // namespace
@@ -246,17 +259,9 @@ TEST_F(BossFlow, TheBossAttacksOnItsScheduleWhateverTheStageAndNotWhileTimeStand
 }
 
 TEST_F(BossFlow, ThePlayersWeaponTakesAMarkAHitAndTheFifthKillsTheBossWhichEndsNothing) {
-  Launch(4);
-  ASSERT_TRUE(Click(kPlay));
-  // The level starts as the role choice would start it: the 3-2-1, then play.
-  hub()->mainMenuPanel->_SetActive(false);
-  hub()->gameplayPanel->_SetActive(true);
-  gc()->DoneSelectRole();
-  Seconds(3.1f);
-  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-  LevelBoss* b = boss();
+  LevelBoss* b = FightInPlay();
   ASSERT_NE(b, nullptr);
-  for (auto& p : gc()->parentsController) p->gameObject()->SetActive(false);  // no catch meanwhile
+  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
   Character* player = gc()->charactor.get();
   Vector3 at = b->transform()->position() + Vector3(0, 0, -1.9f);
   player->transform()->SetPositionAndRotation(Vector3(at.x, 0, at.z), Quaternion::identity());
@@ -290,16 +295,9 @@ TEST_F(BossFlow, ThePlayersWeaponTakesAMarkAHitAndTheFifthKillsTheBossWhichEndsN
 }
 
 TEST_F(BossFlow, ASwingInFrontOfAnAttackingBossTakesOneMark) {
-  Launch(4);
-  ASSERT_TRUE(Click(kPlay));
-  hub()->mainMenuPanel->_SetActive(false);
-  hub()->gameplayPanel->_SetActive(true);
-  gc()->DoneSelectRole();
-  Seconds(3.1f);
-  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-  LevelBoss* b = boss();
+  LevelBoss* b = FightInPlay();
   ASSERT_NE(b, nullptr);
-  for (auto& p : gc()->parentsController) p->gameObject()->SetActive(false);  // no catch meanwhile
+  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
   Character* player = gc()->charactor.get();
   // In front of the boss, facing it: the weapon's reach takes in the boss's body and the place
   // where its attack box comes on. Walking into its zone makes it attack 0.2 s later.
@@ -334,16 +332,9 @@ TEST_F(BossFlow, ASwingInFrontOfAnAttackingBossTakesOneMark) {
 TEST_F(BossFlow, ASwingThatLandsAsTheBossStartsAnAttackTakesOneMark) {
   for (int tapAfter : {1, 3, 5}) {
     SCOPED_TRACE(tapAfter);
-    Launch(4);
-    ASSERT_TRUE(Click(kPlay));
-    hub()->mainMenuPanel->_SetActive(false);
-    hub()->gameplayPanel->_SetActive(true);
-    gc()->DoneSelectRole();
-    Seconds(3.1f);
-    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-    LevelBoss* b = boss();
+    LevelBoss* b = FightInPlay();
     ASSERT_NE(b, nullptr);
-    for (auto& p : gc()->parentsController) p->gameObject()->SetActive(false);
+    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
     Character* player = gc()->charactor.get();
     Vector3 at = b->transform()->position() + Vector3(0, 0, 1.9f);
     player->transform()->SetPositionAndRotation(Vector3(at.x, 0, at.z), Quaternion::Euler(0, 180, 0));
