@@ -160,7 +160,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!engine::PlayerPrefs::Open(dataDir)) {
-    std::fprintf(stderr, "hideseek: the data directory '%s' cannot be created or written\n", dataDir.c_str());
+    // The store's own error above names the file and the cause (a folder that cannot be made or
+    // written, a store file that is read-only or not a file): progress played now would be lost.
+    std::fprintf(stderr,
+                 "hideseek: the store in '%s' cannot be opened for writing (see the error above); the game does not "
+                 "start, so that no progress is played that could not be kept\n",
+                 dataDir.c_str());
     engine::Trace::Close();
     return 2;
   }

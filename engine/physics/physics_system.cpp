@@ -395,7 +395,10 @@ void Rigidbody::SetUseGravity(bool g) {
 void Rigidbody::SetIsKinematic(bool k) {
   if (isKinematic_ == k) return;
   isKinematic_ = k;
-  Refresh();
+  // The same bodies change their motion in place: a new body would meet again, as a fresh
+  // contact, everything that touches this one (a boss that stands still to attack would take a
+  // second hit from the swing already in it).
+  ForOwnColliders(this, [](PhysicsSystem& s, Collider* c) { s.world().SetMotion(c->bodyId(), c->Describe().motion); });
 }
 void Rigidbody::SetFreezeRotation(bool f) {
   freezeRotation_ = f;

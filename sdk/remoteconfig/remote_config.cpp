@@ -73,7 +73,7 @@ void DesktopRemoteConfig::CheckDependencies(std::function<void(DependencyStatus)
   workers_.emplace_back([done = std::move(done)] { done(DependencyStatus::Available); });
 }
 
-FetchOutcome DesktopRemoteConfig::ReadFile(const std::string& path, std::string* why) {
+FetchOutcome DesktopRemoteConfig::ReadFile(const std::string& path, std::string* why, const char* consequence) {
   FetchOutcome out;
   // The reader every data file goes through: bounded whatever the path is (a FIFO, /dev/zero), and
   // values nested too deep refused before anything recurses into them.
@@ -90,7 +90,7 @@ FetchOutcome DesktopRemoteConfig::ReadFile(const std::string& path, std::string*
     else out.values = std::move(*j);
   }
   if (problem.empty()) return out;
-  engine::Debug::LogError("Remote config: " + path + ": " + problem + "; the fetch fails");
+  engine::Debug::LogError("Remote config: " + path + ": " + problem + "; " + consequence);
   if (why) *why = problem;
   out.values = nlohmann::json::object();
   out.task = TaskStatus::Faulted;
@@ -271,7 +271,8 @@ void RemoteConfig::Save() const {
 void RemoteConfig::LoadKeptSet() {
   std::filesystem::path p = DataFile("remote_config_active.json");
   if (p.empty()) return;
-  FetchOutcome kept = DesktopRemoteConfig::ReadFile(p.string());
+  FetchOutcome kept = DesktopRemoteConfig::ReadFile(
+      p.string(), nullptr, "the values kept from the last fetch are dropped; the defaults serve until a fetch succeeds");
   // Logged with the file's name; the start goes on with no active set, as on a first run.
   if (kept.task != TaskStatus::RanToCompletion) return;
   std::lock_guard<std::mutex> l(m_);

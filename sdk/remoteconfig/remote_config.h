@@ -82,8 +82,10 @@ class DesktopRemoteConfig : public RemoteConfigBackend {
   void Fetch(std::function<void(FetchOutcome)> done) override;
   // Reads the file now: a missing file is an empty set; one that is malformed, not an object,
   // nested deeper or longer than any data file may be (engine/assets) fails the fetch, logged with
-  // its path, and `why` says what was wrong.
-  static FetchOutcome ReadFile(const std::string& path, std::string* why = nullptr);
+  // its path and with `consequence` (what the caller does without the file), and `why` says what
+  // was wrong.
+  static FetchOutcome ReadFile(const std::string& path, std::string* why = nullptr,
+                               const char* consequence = "the fetch fails");
   float fetchSeconds = 0.3f;  // the simulated round trip
 
  private:

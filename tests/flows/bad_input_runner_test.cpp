@@ -106,6 +106,12 @@ TEST(BadInput, EachCaseFailsClearlyWithItsExitCode) {
          return run;
        },
        3, {"assets/maps/Map_Garden.json: values nested deeper than 64 levels"}},
+      {"a store that is a folder",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "data/prefs.db");
+         return run;
+       },
+       2, {"prefs.db: unable to open", "the store in", "cannot be opened for writing", "does not start"}},
       {"an animator without layers",
        [&](const fs::path& d) {
          Write(d / "assets/anim/Cloud.json", "{}");

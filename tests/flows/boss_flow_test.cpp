@@ -97,6 +97,19 @@ struct BossFlow : testing_support::GameSceneFlowTest {
       if (r->activeInHierarchy() && r->GetComponent<LevelManager>()) ++n;
     return n;
   }
+  // Level index 4's free fight taken and in play, as the role choice would start it (the 3-2-1,
+  // then play), with the parents away so that nothing catches the player meanwhile: the boss.
+  LevelBoss* FightInPlay() {
+    Launch(4);
+    EXPECT_TRUE(Click(kPlay));
+    hub()->mainMenuPanel->_SetActive(false);
+    hub()->gameplayPanel->_SetActive(true);
+    gc()->DoneSelectRole();
+    Seconds(3.1f);
+    EXPECT_EQ(gc()->GameStage, GameStage::InGame);
+    for (auto& p : gc()->parentsController) p->gameObject()->SetActive(false);
+    return boss();
+  }
 };
 
 }  // namespace
@@ -246,17 +259,9 @@ TEST_F(BossFlow, TheBossAttacksOnItsScheduleWhateverTheStageAndNotWhileTimeStand
 }
 
 TEST_F(BossFlow, ThePlayersWeaponTakesAMarkAHitAndTheFifthKillsTheBossWhichEndsNothing) {
-  Launch(4);
-  ASSERT_TRUE(Click(kPlay));
-  // The level starts as the role choice would start it: the 3-2-1, then play.
-  hub()->mainMenuPanel->_SetActive(false);
-  hub()->gameplayPanel->_SetActive(true);
-  gc()->DoneSelectRole();
-  Seconds(3.1f);
-  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-  LevelBoss* b = boss();
+  LevelBoss* b = FightInPlay();
   ASSERT_NE(b, nullptr);
-  for (auto& p : gc()->parentsController) p->gameObject()->SetActive(false);  // no catch meanwhile
+  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
   Character* player = gc()->charactor.get();
   Vector3 at = b->transform()->position() + Vector3(0, 0, -1.9f);
   player->transform()->SetPositionAndRotation(Vector3(at.x, 0, at.z), Quaternion::identity());
@@ -290,16 +295,9 @@ TEST_F(BossFlow, ThePlayersWeaponTakesAMarkAHitAndTheFifthKillsTheBossWhichEndsN
 }
 
 TEST_F(BossFlow, ASwingInFrontOfAnAttackingBossTakesOneMark) {
-  Launch(4);
-  ASSERT_TRUE(Click(kPlay));
-  hub()->mainMenuPanel->_SetActive(false);
-  hub()->gameplayPanel->_SetActive(true);
-  gc()->DoneSelectRole();
-  Seconds(3.1f);
-  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-  LevelBoss* b = boss();
+  LevelBoss* b = FightInPlay();
   ASSERT_NE(b, nullptr);
-  for (auto& p : gc()->parentsController) p->gameObject()->SetActive(false);  // no catch meanwhile
+  ASSERT_EQ(gc()->GameStage, GameStage::InGame);
   Character* player = gc()->charactor.get();
   // In front of the boss, facing it: the weapon's reach takes in the boss's body and the place
   // where its attack box comes on. Walking into its zone makes it attack 0.2 s later.
@@ -326,6 +324,38 @@ TEST_F(BossFlow, ASwingInFrontOfAnAttackingBossTakesOneMark) {
   int hits = 0;
   for (auto& l : log.lines()) hits += l.text == "tessssaaaaaaaaaaaaaaaaaaaaaaa4" ? 1 : 0;
   EXPECT_EQ(hits, 1);
+}
+
+// The swing lands just before or as the attack the zone asked for starts, and the weapon is still
+// in the boss when the boss stands still for its attack and when it is let go again: neither
+// change makes the same swing meet the boss a second time.
+TEST_F(BossFlow, ASwingThatLandsAsTheBossStartsAnAttackTakesOneMark) {
+  for (int tapAfter : {1, 3, 5}) {
+    SCOPED_TRACE(tapAfter);
+    LevelBoss* b = FightInPlay();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(gc()->GameStage, GameStage::InGame);
+    Character* player = gc()->charactor.get();
+    Vector3 at = b->transform()->position() + Vector3(0, 0, 1.9f);
+    player->transform()->SetPositionAndRotation(Vector3(at.x, 0, at.z), Quaternion::Euler(0, 180, 0));
+    std::string error;
+    auto script = InputScript::Parse(
+        json{{"events", json::array({{{"frame", engine->frameCount + tapAfter}, {"do", "tap"}, {"x", 540}, {"y", 800}}})}}
+            .dump(),
+        "flow", &error);
+    ASSERT_TRUE(script) << error;
+    InputScript::Install(std::move(script));
+    bool hitBeforeAttack = false;
+    for (int f = 0; f < 90; ++f) {
+      engine->Frame(kDt);
+      if (b->count == 0 && b->totalBlood < 5) hitBeforeAttack = true;
+    }
+    ASSERT_EQ(b->count, 1) << "the zone made the boss attack once";
+    if (tapAfter == 1) {
+      EXPECT_TRUE(hitBeforeAttack) << "the swing landed before the attack began";
+    }
+    EXPECT_EQ(b->totalBlood, 4) << "one swing, one mark";
+  }
 }
 
 TEST_F(BossFlow, DecliningGivesTheStandingLevelsPooledCopiesBackToTheirPools) {

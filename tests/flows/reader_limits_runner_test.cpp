@@ -89,13 +89,13 @@ TEST(ReaderLimits, EachBadFileIsRefusedWithItsReasonAndThePlayerStillPlays) {
          Write(d / "data/remote_config_active.json", Nested(5000));
          return std::string("--script ") + (d / "play.json").string();
        },
-       0, {"remote_config_active.json: values nested deeper than 64 levels"}, true},
+       0, {"remote_config_active.json: values nested deeper than 64 levels; the values kept from the last fetch are dropped"}, true},
       {"the kept active set nested 100,000 deep",
        [](const fs::path& d) {
          Write(d / "data/remote_config_active.json", Nested(100000));
          return std::string("--script ") + (d / "play.json").string();
        },
-       0, {"remote_config_active.json: values nested deeper than 64 levels"}, true},
+       0, {"remote_config_active.json: values nested deeper than 64 levels; the values kept from the last fetch are dropped"}, true},
       {"the fetched values longer than a data file may be",
        [](const fs::path& d) {
          Write(d / "data/remote_config.json", Oversized());
@@ -107,7 +107,7 @@ TEST(ReaderLimits, EachBadFileIsRefusedWithItsReasonAndThePlayerStillPlays) {
          Write(d / "data/remote_config_active.json", Oversized());
          return std::string("--script ") + (d / "play.json").string();
        },
-       0, {"remote_config_active.json: larger than 16777216 bytes"}, true},
+       0, {"remote_config_active.json: larger than 16777216 bytes; the values kept from the last fetch are dropped"}, true},
       {"--remote nested 5,000 deep",
        [](const fs::path& d) {
          Write(d / "remote.json", Nested(5000));

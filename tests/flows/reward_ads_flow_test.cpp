@@ -209,11 +209,16 @@ TEST_F(RewardAdsFlow, TheLaterClaimCostsAVideoAndNeverTouchesTheEquippedSkins) {
     EXPECT_EQ(Stored("item1"), c.owned ? 1 : 0);
     EXPECT_EQ(Stored("WeaponIndex"), c.owned ? 1 : 0);
     EXPECT_EQ(win()->rewardFillImage->activeSelf(), !c.owned);
+    EXPECT_EQ(win()->rewardPanel->activeSelf(), !c.owned) << "the panel closes once the claim is given, not before";
     EXPECT_EQ(Stored("weaponIndex"), c.weaponIndexKey);
     EXPECT_EQ(Stored("Skin0"), 3);
     EXPECT_EQ(Stored("Skin1"), 9) << "the equipped hat stays";
     if (c.weaponIndexKey == 7) {
       EXPECT_EQ(Stored("Skin7"), 1);
+    }
+    if (!c.owned) {
+      Tap(win()->rewardPanel->transform()->Find("Box/Close")->gameObject());
+      EXPECT_FALSE(win()->rewardPanel->activeSelf()) << "the panel's own close button closes it";
     }
   }
 }

@@ -188,9 +188,7 @@ TEST_F(RewardFlow, TwoWinsFillTheBarAndTheFirstClaimIsFree) {
   EXPECT_FALSE(win()->rewardFillImage->activeSelf());
   EXPECT_EQ(gc()->currentWeapon->id, 1) << "in the player's hand";
   EXPECT_FALSE(win()->claimBtn->interactable) << "claimed once";
-  EXPECT_TRUE(win()->rewardPanel->activeSelf()) << "the panel's own close button closes it";
-  Tap(win()->rewardPanel->transform()->Find("Box/Close")->gameObject());
-  EXPECT_FALSE(win()->rewardPanel->activeSelf());
+  EXPECT_FALSE(win()->rewardPanel->activeSelf()) << "a given claim closes its panel";
   Tap(win()->CollectCoinBtn);
   Seconds(0.5f);
   EXPECT_EQ(SceneLoads(), 3);

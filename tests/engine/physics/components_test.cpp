@@ -349,3 +349,25 @@ TEST_F(PhysicsComponents, TheAttachedRigidBodyFollowsEveryChangeOfComponentsAndP
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(copied->attachedRigidbody(), copy->GetComponent<Rigidbody>()) << "a copy's collider uses the copy's body";
 }
+
+// A body that turns kinematic (an attack that holds it still) or back keeps the contacts it has:
+// what already touches it is not met a second time, and what leaves later still leaves once.
+TEST_F(PhysicsComponents, AKinematicSwitchKeepsTheContactsItHas) {
+  auto* body = Box("body", {0, 0, 0}, false, true, "body");
+  Rigidbody* rb = body->GetComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  auto* weapon = Box("weapon", {0.3f, 0, 0}, true, true, "weapon");
+  Step(1);
+  ASSERT_EQ(Count("body:enter:weapon"), 1);
+  for (bool kinematic : {false, true, false}) {
+    rb->SetIsKinematic(kinematic);
+    Step(1);
+  }
+  EXPECT_EQ(Count("body:enter:weapon"), 1) << "met again by a kinematic switch";
+  EXPECT_EQ(Count("weapon:enter:body"), 1);
+  EXPECT_EQ(Count("body:exit:weapon"), 0);
+  EXPECT_EQ(Count("body:stay:weapon"), 3);
+  weapon->transform()->SetPosition({5, 0, 0});
+  Step(1);
+  EXPECT_EQ(Count("body:exit:weapon"), 1);
+}
