@@ -16,10 +16,11 @@ class HeadlessSdks {
   HeadlessSdks() {
     ads = sdk::Mediation::UseScripted();
     ads->outcome = sdk::AdOutcome::Unavailable;
-    auto appOpen = sdk::MobileAds::UseScripted();
+    appOpen = sdk::MobileAds::UseScripted();
     appOpen->delivery = sdk::Delivery::Queued;
     appOpen->loadsSucceed = false;
-    sdk::RemoteConfig::DefaultInstance().UseScripted()->delivery = sdk::Delivery::Queued;
+    remote = sdk::RemoteConfig::DefaultInstance().UseScripted();
+    remote->delivery = sdk::Delivery::Queued;
   }
   ~HeadlessSdks() {
     sdk::Mediation::Reset();
@@ -30,6 +31,8 @@ class HeadlessSdks {
   HeadlessSdks& operator=(const HeadlessSdks&) = delete;
 
   std::shared_ptr<sdk::ScriptedMediation> ads;  // how its full-screen ads end: set `outcome`
+  std::shared_ptr<sdk::ScriptedMobileAds> appOpen;
+  std::shared_ptr<sdk::ScriptedRemoteConfig> remote;  // what a fetch gives: set `outcome`
 };
 
 }  // namespace testing_support

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -25,9 +26,8 @@
 #include "engine/prefs/prefs.h"
 #include "scenes/game_scene.h"
 #include "scenes/loader_scene.h"
-#include "sdk/mediation/mediation.h"
-#include "sdk/mobileads/mobile_ads.h"
 #include "sdk/remoteconfig/remote_config.h"
+#include "tests/support/headless_sdks.h"
 
 namespace testing_support {
 
@@ -49,17 +49,11 @@ class LevelRun {
     engine_ = std::make_unique<engine::Engine>();
     engine::HttpClient::SetOffline(true);
     engine::Random::InitState(seed);
-    sdk::Mediation::UseScripted()->outcome = sdk::AdOutcome::Unavailable;
-    auto appOpen = sdk::MobileAds::UseScripted();
-    appOpen->delivery = sdk::Delivery::Queued;
-    appOpen->loadsSucceed = false;
-    appOpen->showOutcome = sdk::AdOutcome::Unavailable;
-    sdk::RemoteConfig& remote = sdk::RemoteConfig::DefaultInstance();
-    remote.LoadKeptSet();
-    auto scripted = remote.UseScripted();
-    scripted->outcome = sdk::DesktopRemoteConfig::ReadFile((dataDir / "remote_config.json").string());
-    scripted->outcome.fetchTime = engine::DateTime(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc);
-    scripted->delivery = sdk::Delivery::Queued;
+    sdks_.emplace();
+    sdks_->appOpen->showOutcome = sdk::AdOutcome::Unavailable;
+    sdk::RemoteConfig::DefaultInstance().LoadKeptSet();
+    sdks_->remote->outcome = sdk::DesktopRemoteConfig::ReadFile((dataDir / "remote_config.json").string());
+    sdks_->remote->outcome.fetchTime = engine::DateTime(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc);
     engine::SceneManager::RegisterScene(kLoaderScene, BuildLoaderScene);
     RegisterGameScene();
     // The slot of the --script option's feed: the input service's hook first, then ours before it.
@@ -70,9 +64,7 @@ class LevelRun {
   ~LevelRun() {
     if (engine_) engine_->RemoveHook(hook_);
     engine_.reset();
-    sdk::Mediation::Reset();
-    sdk::MobileAds::Reset();
-    sdk::RemoteConfig::DefaultInstance().Reset();
+    sdks_.reset();
     engine::HttpClient::SetOffline(false);
     engine::Application::SetPersistentDataPath(previousDataPath_);
   }
@@ -125,6 +117,7 @@ class LevelRun {
   int level_, seed_;
   std::string previousDataPath_;
   std::unique_ptr<engine::Engine> engine_;
+  std::optional<HeadlessSdks> sdks_;  // after the engine, as the executable makes them
   int hook_ = 0;
   std::vector<nlohmann::json> events_;
 };
