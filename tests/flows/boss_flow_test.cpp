@@ -45,7 +45,6 @@ const char* kNoThanks = "Canvas/bossFightPanel/Box/noThanksBtn";
 const char* kTapToPlay = "Canvas/mainMenuPanel/mainMenuPanel/taptoPlay";
 
 struct BossFlow : testing_support::GameSceneFlowTest {
-  std::shared_ptr<sdk::ScriptedMediation> net;
   std::function<void(const json&)> onTrace;  // sees each trace line as it is written
 
   static void Listen(const json& line, void* self) {
@@ -60,21 +59,32 @@ struct BossFlow : testing_support::GameSceneFlowTest {
   // The lobby of level index `level`, with the ad SDK started (its outcome set first).
   void Launch(int level, bool freeFightUsed = false, sdk::AdOutcome outcome = sdk::AdOutcome::Reward) {
     onTrace = nullptr;
-    net = sdk::Mediation::UseScripted();
-    net->outcome = outcome;
+    sdks->FreshAds(outcome);
     // Consent given: no popup over the lobby.
     GameSceneFlowTest::Launch({{"Level", level}, {"gdprnew", 1}, {"isFirstTimePlayBoss", freeFightUsed ? 1 : 0}}, 11);
     Seconds(0.7f);  // the ad SDK starts
   }
+  // One event of the headless input script, `after` frames from now; false (with the reader's
+  // reason) when the reader refuses it.
+  ::testing::AssertionResult Schedule(json event, int after) {
+    event["frame"] = engine->frameCount + after;
+    std::string error;
+    auto script = InputScript::Parse(json{{"events", json::array({event})}}.dump(), "flow", &error);
+    if (!script) return ::testing::AssertionFailure() << error;
+    InputScript::Install(std::move(script));
+    return ::testing::AssertionSuccess();
+  }
+  // A finger's tap on the screen `after` frames from now: the lifted finger swings the weapon.
+  ::testing::AssertionResult SwingAfter(int after) { return Schedule({{"do", "tap"}, {"x", 540}, {"y", 800}}, after); }
+  // The player stands 1.9 m in front of the boss, facing it.
+  void FaceTheBoss(LevelBoss* b) {
+    Vector3 at = b->transform()->position() + Vector3(0, 0, 1.9f);
+    gc()->charactor->transform()->SetPositionAndRotation(Vector3(at.x, 0, at.z), Quaternion::Euler(0, 180, 0));
+  }
   // A pointer click on the UI object at `path`; false (with the reason) when it could not land.
   ::testing::AssertionResult Click(const std::string& path) {
     size_t before = trace.size();
-    std::string error;
-    auto script = InputScript::Parse(
-        json{{"events", json::array({{{"frame", engine->frameCount + 1}, {"do", "click"}, {"target", path}}})}}.dump(),
-        "flow", &error);
-    if (!script) return ::testing::AssertionFailure() << error;
-    InputScript::Install(std::move(script));
+    if (auto scheduled = Schedule({{"do", "click"}, {"target", path}}, 1); !scheduled) return scheduled;
     engine->Run(2, kDt);
     for (size_t i = before; i < trace.size(); ++i)
       if (trace[i].value("type", "") == "input")
@@ -147,7 +157,7 @@ TEST_F(BossFlow, TheFirstFightIsFreeAndItsMarkIsStoredBeforeTheBossIsBuilt) {
   ASSERT_TRUE(Click(kPlay));
   EXPECT_FALSE(bossBuiltWhenStored);
   EXPECT_EQ(PlayerPrefs::GetInt("isFirstTimePlayBoss", 0), 1);
-  EXPECT_EQ(net->counts().rewardedShows, 0) << "no video for the free fight";
+  EXPECT_EQ(ads()->counts().rewardedShows, 0) << "no video for the free fight";
   EXPECT_FALSE(OfferOpen());
   EXPECT_FALSE(gc()->levelBossDisplayObject->activeSelf());
   ASSERT_NE(boss(), nullptr);
@@ -167,16 +177,16 @@ TEST_F(BossFlow, ALaterFightIsPlayedByTheVideoWhenItCloses) {
   for (sdk::AdOutcome outcome : {sdk::AdOutcome::Reward, sdk::AdOutcome::Close, sdk::AdOutcome::Late}) {
     SCOPED_TRACE(sdk::AdOutcomeName(outcome));
     Launch(9, true, outcome);
-    net->delivery = sdk::Delivery::FramesLater;
-    net->framesLater = 20;
+    ads()->delivery = sdk::Delivery::FramesLater;
+    ads()->framesLater = 20;
     ASSERT_TRUE(OfferOpen());
     ASSERT_NE(FreeMark(), nullptr);
     EXPECT_FALSE(FreeMark()->activeSelf());
     EXPECT_EQ(offer()->playBtn->transform()->GetSiblingIndex(), 0) << "the video's button is drawn on top";
     ASSERT_TRUE(Click(kAdsPlay));
-    EXPECT_EQ(net->counts().rewardedShows, 1);
-    ASSERT_EQ(net->placements().size(), 1u);
-    EXPECT_EQ(net->placements()[0], "levelBoss");
+    EXPECT_EQ(ads()->counts().rewardedShows, 1);
+    ASSERT_EQ(ads()->placements().size(), 1u);
+    EXPECT_EQ(ads()->placements()[0], "levelBoss");
     EXPECT_FALSE(OfferOpen()) << "hidden right after the request";
     EXPECT_EQ(Time::timeScale(), 0.0f) << "the game waits while the video plays";
     EXPECT_EQ(boss(), nullptr) << "not before the video closes";
@@ -191,7 +201,7 @@ TEST_F(BossFlow, ALaterFightIsPlayedByTheVideoWhenItCloses) {
 TEST_F(BossFlow, WithNoVideoTheOfferStaysOpenAndCanBeDeclined) {
   Launch(9, true, sdk::AdOutcome::Unavailable);
   ASSERT_TRUE(Click(kAdsPlay));
-  EXPECT_EQ(net->counts().rewardedShows, 0);
+  EXPECT_EQ(ads()->counts().rewardedShows, 0);
   EXPECT_TRUE(OfferOpen());
   EXPECT_EQ(boss(), nullptr);
   EXPECT_EQ(Time::timeScale(), 1.0f);
@@ -270,12 +280,7 @@ TEST_F(BossFlow, ThePlayersWeaponTakesAMarkAHitAndTheFifthKillsTheBossWhichEndsN
   for (int hit = 1; hit <= 5; ++hit) {
     SCOPED_TRACE(hit);
     // A lifted finger swings the weapon; the clip switches its hit box on against the boss.
-    std::string error;
-    auto script = InputScript::Parse(
-        json{{"events", json::array({{{"frame", engine->frameCount + 1}, {"do", "tap"}, {"x", 540}, {"y", 800}}})}}.dump(),
-        "flow", &error);
-    ASSERT_TRUE(script) << error;
-    InputScript::Install(std::move(script));
+    ASSERT_TRUE(SwingAfter(1));
     Seconds(1.5f);
     EXPECT_EQ(b->totalBlood, 5 - hit);
     int shown = 0;
@@ -301,14 +306,8 @@ TEST_F(BossFlow, ASwingInFrontOfAnAttackingBossTakesOneMark) {
   Character* player = gc()->charactor.get();
   // In front of the boss, facing it: the weapon's reach takes in the boss's body and the place
   // where its attack box comes on. Walking into its zone makes it attack 0.2 s later.
-  Vector3 at = b->transform()->position() + Vector3(0, 0, 1.9f);
-  player->transform()->SetPositionAndRotation(Vector3(at.x, 0, at.z), Quaternion::Euler(0, 180, 0));
-  std::string error;
-  auto script = InputScript::Parse(
-      json{{"events", json::array({{{"frame", engine->frameCount + 22}, {"do", "tap"}, {"x", 540}, {"y", 800}}})}}.dump(),
-      "flow", &error);
-  ASSERT_TRUE(script) << error;
-  InputScript::Install(std::move(script));
+  FaceTheBoss(b);
+  ASSERT_TRUE(SwingAfter(22));
   LogCapture log;
   int bothOn = 0;
   for (int f = 0; f < 90; ++f) {
@@ -335,16 +334,8 @@ TEST_F(BossFlow, ASwingThatLandsAsTheBossStartsAnAttackTakesOneMark) {
     LevelBoss* b = FightInPlay();
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(gc()->GameStage, GameStage::InGame);
-    Character* player = gc()->charactor.get();
-    Vector3 at = b->transform()->position() + Vector3(0, 0, 1.9f);
-    player->transform()->SetPositionAndRotation(Vector3(at.x, 0, at.z), Quaternion::Euler(0, 180, 0));
-    std::string error;
-    auto script = InputScript::Parse(
-        json{{"events", json::array({{{"frame", engine->frameCount + tapAfter}, {"do", "tap"}, {"x", 540}, {"y", 800}}})}}
-            .dump(),
-        "flow", &error);
-    ASSERT_TRUE(script) << error;
-    InputScript::Install(std::move(script));
+    FaceTheBoss(b);
+    ASSERT_TRUE(SwingAfter(tapAfter));
     bool hitBeforeAttack = false;
     for (int f = 0; f < 90; ++f) {
       engine->Frame(kDt);

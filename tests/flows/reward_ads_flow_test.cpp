@@ -59,8 +59,7 @@ struct RewardAdsFlow : testing_support::GameSceneFlowTest {
     PlayerPrefs::DeleteAll();
     sdk::FullScreen::Reset();
     sdk::Mediation::Reset();
-    sdks->ads = sdk::Mediation::UseScripted();
-    ads()->outcome = outcome;
+    sdks->FreshAds(outcome);
     GameSceneFlowTest::Launch(prefs);
     Seconds(0.6f);
   }

@@ -30,6 +30,14 @@ class HeadlessSdks {
   HeadlessSdks(const HeadlessSdks&) = delete;
   HeadlessSdks& operator=(const HeadlessSdks&) = delete;
 
+  // A fresh scripted ad network in place of the one there, nothing asked of it yet, its
+  // full-screen ads ending as `outcome`: a test that starts the game again counts anew.
+  sdk::ScriptedMediation* FreshAds(sdk::AdOutcome outcome) {
+    ads = sdk::Mediation::UseScripted();
+    ads->outcome = outcome;
+    return ads.get();
+  }
+
   std::shared_ptr<sdk::ScriptedMediation> ads;  // how its full-screen ads end: set `outcome`
   std::shared_ptr<sdk::ScriptedMobileAds> appOpen;
   std::shared_ptr<sdk::ScriptedRemoteConfig> remote;  // what a fetch gives: set `outcome`
