@@ -20,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs_faults.h"
+#include "support/played_store.h"
 #include "support/run_program.h"
 
 using nlohmann::json;
@@ -38,9 +39,7 @@ struct Payment {
 void PrintTo(const Payment& p, std::ostream* os) { *os << p.name; }
 
 // A store one level in: first items owned, tutorial done, rated, consent answered.
-const char* kPlayed =
-    " --pref Level=int:1 --pref isNull=int:1 --pref item0=int:1 --pref skin0=int:1 --pref finishTut=int:1"
-    " --pref ShowedRate=int:1 --pref gdprnew=int:1";
+const std::string kPlayed = " --pref Level=int:1" + testing_support::PlayedFirstLevelArgs();
 // The first level played from a fresh store and won by the committed script (frame 930), its win
 // screen open from frame 1050; the reward bar of a win fills from frame 1051.
 const char* kWinArgs = " --seed 7 --pref FirstTimePlay=float:1 --pref 'DateInitialized=string:01/01/2026 00:00:00'";

@@ -15,9 +15,11 @@
 #include "screens/helper_func.h"
 #include "screens/skin_panel.h"
 #include "support/game_scene_fixture.h"
+#include "support/played_store.h"
 #include "support/run_program.h"
 #include "support/store_file.h"
 #include "support/temp_dir.h"
+#include "support/trace_lines.h"
 
 using engine::PlayerPrefs;
 using engine::PrefsFaults;
@@ -63,9 +65,7 @@ class StoreRefusalFlow : public testing_support::GameSceneFlowTest {
 };
 
 TEST_F(StoreRefusalFlow, APurchaseTheStoreRefusesIsNotMadeAndTheShopShowsSo) {
-  Launch({{"Level", 1}, {"Coin", 1000}, {"isNull", 1}, {"item0", 1}, {"skin0", 1}, {"finishTut", 1},
-          {"ShowedRate", 1}, {"gdprnew", 1}},
-         7, 40);
+  LaunchPlayed({{"Level", 1}, {"Coin", 1000}}, 7, 40);
   Press(menu()->skinButton.get());
   Seconds(1.0f);  // the cards pop in
   CharacterInfo* hammer = Card(0);
@@ -135,8 +135,8 @@ TEST(StoreRefusalRunner, OnAFullDiskNoPurchaseIsStoredOrTracedAsStored) {
       {"frame":220,"do":"click","target":"Canvas/skinPanelManager/Pages/WeaponPanel/Page0/ButtonSkinPerfab(Clone)/BuyBtn"},
       {"frame":230,"do":"click","target":"Canvas/skinPanelManager/Pages/WeaponPanel/Page0/ButtonSkinPerfab(Clone)/BuyBtn"}]})";
   const std::string args = "--headless --frames 260 --trace - --data-dir " + dir + " --script " + dir +
-                           "/script.json --pref Level=int:1 --pref isNull=int:1 --pref item0=int:1 --pref skin0=int:1"
-                           " --pref finishTut=int:1 --pref ShowedRate=int:1 --pref gdprnew=int:1 --pref Coin=int:5000";
+                           "/script.json --pref Level=int:1" + testing_support::PlayedFirstLevelArgs() +
+                           " --pref Coin=int:5000";
   // The steps before the first purchase, from a run with room on the disk.
   long before = 0;
   for (const json& l : testing_support::RunGame(args).Lines())
@@ -164,10 +164,10 @@ TEST(StoreRefusalRunner, OnAFullDiskNoPurchaseIsStoredOrTracedAsStored) {
     if (type == "log" && l.value("level", "") == "error" &&
         l.value("text", "").find("database or disk is full") != std::string::npos)
       ++logged;
-    if (type == "input") ADD_FAILURE() << "a click missed: " << l.dump();
     if (type == "exit") exitFrames = l.value("frames", 0);
     clicks += type == "pref" && l.value("key", "") == "Coin" && l.value("tx", "") == "shop purchase" && !l.value("undone", false);
   }
+  testing_support::ExpectEveryInputApplied(lines);
   EXPECT_EQ(refused, 4);
   EXPECT_EQ(clicks, 4) << "each click paid, in memory, until its commit";
   EXPECT_GE(logged, 4);

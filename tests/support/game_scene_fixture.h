@@ -11,7 +11,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <array>
 #include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -43,15 +42,10 @@
 #include "screens/ui_manager.h"
 #include "sdk/mediation/mediation.h"
 #include "support/headless_sdks.h"
+#include "support/played_store.h"
 #include "support/ui_tap.h"
 
 namespace testing_support {
-
-// What a store holds once the first level has been played: the first items owned, the tutorial
-// gift given, the rate prompt shown, the consent answered. Nothing of a first run then opens over
-// the screens a flow is about.
-inline constexpr std::array<const char*, 6> kPlayedFirstLevel = {"isNull", "item0", "skin0", "finishTut",
-                                                                 "ShowedRate", "gdprnew"};
 
 class GameSceneFlowTest : public ::testing::Test {
  public:
