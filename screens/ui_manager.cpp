@@ -67,14 +67,14 @@ void UIManager::Init() {
   if (statsPanel) statsPanel->gameObject()->SetActive(PlayerPrefs::GetInt("Level", 0) != 0);
   if (skinPanelManager) skinPanelManager->SkinPanelInit();
   LoadBigReward();
-  // The developer cheat sits over the stick: without the developer switch it is not there at all.
+  // The developer cheat sits over the stick: without the developer switch it is not there at all
+  // (and OnClickCheat itself refuses).
   if (CheatBtn) {
     CheatBtn->gameObject()->SetActive(Application::developerMode());
     Ref<UIManager> self = this;
-    if (Application::developerMode())
-      CheatBtn->onClick.AddListener([self] {
-        if (self) self->OnClickCheat();
-      });
+    CheatBtn->onClick.AddListener([self] {
+      if (self) self->OnClickCheat();
+    });
   }
   // The boss offer over the lobby's menu, the boss standing beside the level as a preview.
   if (bossFightPanel && BossFightPanel::OpensOnLevel(PlayerPrefs::GetInt("Level", 0))) {
