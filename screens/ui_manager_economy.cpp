@@ -119,6 +119,14 @@ void UIManager::ShowStored() {
   if (spin) spin->ShowStored();
 }
 
+bool UIManager::StoreOrShowStored(const char* what, const std::function<void()>& writes) {
+  PlayerPrefs::Transaction scope(what);
+  writes();
+  if (scope.Commit()) return true;
+  if (Ins) Ins->ShowStored();
+  return false;
+}
+
 Item* UIManager::BigRewardSkin(int number) const {
   ItemScriptable* items = GameController1::Ins ? GameController1::Ins->itemsData : nullptr;
   if (!items) return nullptr;
