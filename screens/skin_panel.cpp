@@ -142,6 +142,13 @@ void SkinPanel::ShowStored() {
   else gc->GenSkin();
 }
 
+CharacterInfo* SkinPanel::Card(int id) const {
+  for (const auto& b : btn)
+    if (CharacterInfo* card = b ? b->GetComponent<CharacterInfo>() : nullptr; card && card->item && card->item->id == id)
+      return card;
+  return nullptr;
+}
+
 void SkinPanel::ShowPreview(int index, bool on) {
   if (index < 0 || index >= static_cast<int>(previewModel.size())) {
     if (on) engine::AppLog::Errorf("SkinPanel: no preview model {} (the set has {})", index, previewModel.size());
