@@ -7,7 +7,6 @@
 
 #include "engine/art/sprite_art.h"
 #include "engine/core/gameobject.h"
-#include "engine/core/routine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/graphic.h"
@@ -32,13 +31,6 @@ using namespace engine;
 using namespace ui_kit;
 
 namespace {
-
-// Waits while the claim panel is up and its claim not yet given, then closes it. The handles are
-// parameters, not captures, so that the routine's frame owns them.
-Routine CloseWhenClaimed(Ref<GameWinPanel> panel, Ref<GameObject> claim) {
-  while (panel && claim && claim->activeSelf() && !panel->claimed()) co_await NextFrame{};
-  if (panel && claim && panel->claimed()) claim->SetActive(false);
-}
 
 void RegisterSprites() {
   static bool done = false;
@@ -146,12 +138,9 @@ void BuildRewardProgress(GameWinPanel* panel, RectTransform* root) {
   panel->claimBtn = take;
   Ref<GameWinPanel> ref = panel;
   take->onClick.AddListener([ref] { if (ref) ref->OnClickClaimReward(); });
+  // The panel closes itself once the claim is given: at once for the free one, when its video
+  // closes for a later one; a video that brought no reward leaves it up to try again or to decline.
   Ref<GameObject> claimRef = claim->gameObject();
-  // The panel closes once the claim is given: at once for the free one, when its video closes for
-  // a later one; a video that brought no reward leaves the panel up to try again or to decline.
-  take->onClick.AddListener([ref, claimRef] {
-    if (ref && ref->isActiveAndEnabled()) ref->StartCoroutine(CloseWhenClaimed(ref, claimRef));
-  });
   Button* close = MakeButton("Close", box, {0.5f, 0}, {420, 110}, {0, 120}, kGrey, "No thanks", 52);
   close->onClick.AddListener([claimRef] { if (claimRef) claimRef->SetActive(false); });
 }

@@ -131,10 +131,7 @@ void GameWinPanel::OnClickXCoin() {
 
 void GameWinPanel::PayReward(int amount, const char* what) {
   UIManager* hub = UIManager::Ins.get();
-  if (!hub) return;
-  PlayerPrefs::Transaction pay(what);
-  hub->CountEarnedCoinReward(amount);
-  if (!pay.Commit()) hub->ShowStored();
+  if (hub) UIManager::StoreOrShowStored(what, [hub, amount] { hub->CountEarnedCoinReward(amount); });
 }
 
 void GameWinPanel::SetUp(Vector3 StartPos, int /*Number*/, std::function<void()> action) {

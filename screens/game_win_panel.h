@@ -40,7 +40,7 @@ class GameWinPanel : public UIController {
   engine::Ref<engine::Text> fillText;   // "50%"
   engine::Ref<engine::Image> fillBar;   // fill = percent / 100
   engine::Ref<engine::GameObject> rewardFillImage;  // the bar's object
-  engine::Ref<engine::GameObject> rewardPanel;      // the claim panel
+  engine::Ref<engine::GameObject> rewardPanel;      // the claim panel, closed by a given claim
   engine::Ref<engine::Image> rewardSkinImageInWinPanel;
   engine::Ref<engine::Image> rewardSkinImageInRewardPanel;
   engine::Ref<engine::Button> claimBtn;  // the claim panel's button, locked after a claim

@@ -111,8 +111,13 @@ void GameWinPanel::OnClickClaimReward() {
     self->ReloadReward();
     if (self->rewardFillImage) self->rewardFillImage->SetActive(false);
   };
-  // A claim the store refused gave nothing: the panel offers it again.
-  auto refused = [self](bool owned, bool used) {
+  // A given claim closes its panel; one the store refused gave nothing, and the panel offers it
+  // again.
+  auto settle = [self](bool stored, bool owned, bool used) {
+    if (stored) {
+      if (self->rewardPanel) self->rewardPanel->SetActive(false);
+      return;
+    }
     self->claimed_ = false;
     if (self->claimBtn) self->claimBtn->interactable = true;
     if (self->rewardFillImage) self->rewardFillImage->SetActive(true);
@@ -129,20 +134,20 @@ void GameWinPanel::OnClickClaimReward() {
     item->isUsed = true;
     equip();
     finish();
-    if (!claim.Commit()) refused(owned, used);
+    settle(claim.Commit(), owned, used);
     return;
   }
   if (vibra == 1) sdk::Haptics::MediumImpact();
   if (!AdsController::instance) return;
   AdsController::instance->ShowVideoAds(
-      [self, equip, finish, refused](bool earned) {
+      [self, equip, finish, settle](bool earned) {
         if (!earned || !self || !self->item || self->claimed_) return;
         const bool owned = self->item->isOwend, used = self->item->isUsed;
         PlayerPrefs::Transaction claim("item claim");
         equip();
         self->StoreRewardSkinMark();
         finish();
-        if (!claim.Commit()) refused(owned, used);
+        settle(claim.Commit(), owned, used);
       },
       "Skin_After_100_Percent");
 }

@@ -142,6 +142,13 @@ void SkinPanel::ShowStored() {
   else gc->GenSkin();
 }
 
+CharacterInfo* SkinPanel::Card(int id) const {
+  for (const auto& b : btn)
+    if (CharacterInfo* card = b ? b->GetComponent<CharacterInfo>() : nullptr; card && card->item && card->item->id == id)
+      return card;
+  return nullptr;
+}
+
 void SkinPanel::ShowPreview(int index, bool on) {
   if (index < 0 || index >= static_cast<int>(previewModel.size())) {
     if (on) engine::AppLog::Errorf("SkinPanel: no preview model {} (the set has {})", index, previewModel.size());
@@ -234,12 +241,12 @@ void CharacterInfo::OnClickPay() {
     return;
   }
   // The price and what it buys are stored together or not at all.
-  PlayerPrefs::Transaction pay("shop purchase");
-  if (UIManager::Ins) UIManager::Ins->UpdateCoin(-item->cost);
-  else PlayerPrefs::SetInt(Helper::Coin, PlayerPrefs::GetInt(Helper::Coin, 0) - item->cost);
-  PlayerPrefs::SetInt(Key(), 1);
-  SetEquitSkin();
-  if (!pay.Commit() && UIManager::Ins) UIManager::Ins->ShowStored();
+  UIManager::StoreOrShowStored("shop purchase", [this] {
+    if (UIManager::Ins) UIManager::Ins->UpdateCoin(-item->cost);
+    else PlayerPrefs::SetInt(Helper::Coin, PlayerPrefs::GetInt(Helper::Coin, 0) - item->cost);
+    PlayerPrefs::SetInt(Key(), 1);
+    SetEquitSkin();
+  });
 }
 
 void CharacterInfo::OnClickAdsPay() {
@@ -251,19 +258,18 @@ void CharacterInfo::OnClickAdsPay() {
   AdsController::instance->ShowVideoAds(
       [self](bool earned) {
         if (!earned || !self || !self->item) return;
-        PlayerPrefs::Transaction pay("shop video");
-        // The owned key counts the videos too: one key, two meanings.
-        const std::string key = self->Key();
-        const int watched = SaturatedSum(PlayerPrefs::GetInt(key, 0), 1);
-        PlayerPrefs::SetInt(key, watched);
-        if (watched != self->item->numberAds) {
-          if (!pay.Commit() && UIManager::Ins) UIManager::Ins->ShowStored();
-          self->updateAdsPayText();
-          return;
-        }
-        PlayerPrefs::SetInt(key, 1);
-        self->SetEquitSkin();
-        if (!pay.Commit() && UIManager::Ins) UIManager::Ins->ShowStored();
+        bool complete = false;
+        UIManager::StoreOrShowStored("shop video", [&self, &complete] {
+          // The owned key counts the videos too: one key, two meanings.
+          const std::string key = self->Key();
+          const int watched = SaturatedSum(PlayerPrefs::GetInt(key, 0), 1);
+          PlayerPrefs::SetInt(key, watched);
+          if (watched != self->item->numberAds) return;
+          PlayerPrefs::SetInt(key, 1);
+          self->SetEquitSkin();
+          complete = true;
+        });
+        if (!complete) self->updateAdsPayText();
       },
       "Watch_RV_Take_Skin");
 }

@@ -61,6 +61,8 @@ class SkinPanel : public engine::Behaviour {
   // After a payment the store refused: the cards, the equipped mark and what the player wears or
   // holds show the stored state again (nothing is written).
   void ShowStored();
+  // The card of the catalogue entry with id `id`, or null.
+  CharacterInfo* Card(int id) const;
 
  private:
   CharacterInfo* MakeCard();

@@ -2,10 +2,6 @@
 #include "screens/ui_manager.h"
 #include "engine/core/app_log.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -41,11 +37,6 @@
 
 using namespace engine;
 
-namespace {
-// Coin totals are stored as ints; a sum past their range stops at its end.
-int ClampedSum(int a, int b) { return SaturatedSum(a, b); }
-}  // namespace
-
 void CoinPool::Awake() {
   GameObject* tpl = CoinImage.get();
   if (!tpl && numberPool > 0.0f) {
@@ -76,14 +67,14 @@ void UIManager::Init() {
   if (statsPanel) statsPanel->gameObject()->SetActive(PlayerPrefs::GetInt("Level", 0) != 0);
   if (skinPanelManager) skinPanelManager->SkinPanelInit();
   LoadBigReward();
-  // The developer cheat sits over the stick: without the developer switch it is not there at all.
+  // The developer cheat sits over the stick: without the developer switch it is not there at all
+  // (and OnClickCheat itself refuses).
   if (CheatBtn) {
     CheatBtn->gameObject()->SetActive(Application::developerMode());
     Ref<UIManager> self = this;
-    if (Application::developerMode())
-      CheatBtn->onClick.AddListener([self] {
-        if (self) self->OnClickCheat();
-      });
+    CheatBtn->onClick.AddListener([self] {
+      if (self) self->OnClickCheat();
+    });
   }
   // The boss offer over the lobby's menu, the boss standing beside the level as a preview.
   if (bossFightPanel && BossFightPanel::OpensOnLevel(PlayerPrefs::GetInt("Level", 0))) {
@@ -137,7 +128,7 @@ void UIManager::SetUp(Vector3 StartPos, GameObject* done, std::function<void()> 
 int UIManager::Coin() const { return PlayerPrefs::GetInt("Coin", 0); }
 
 void UIManager::UpdateCoin(int amount) {
-  PlayerPrefs::SetInt("Coin", ClampedSum(PlayerPrefs::GetInt("Coin", 0), amount));
+  PlayerPrefs::SetInt("Coin", SaturatedSum(PlayerPrefs::GetInt("Coin", 0), amount));
   if (coinText) coinText->text = HelperFunc::ConvertValue(PlayerPrefs::GetInt("Coin", 0));
 }
 
@@ -159,7 +150,7 @@ void UIManager::StartCount(int amount, std::function<void()> completeCounter) {
   if (!gameObject()->activeInHierarchy()) {
     // A hidden hub runs no routine (the scene is closing, say mid-turn of the wheel): the coins are
     // stored at once rather than lost with the count-up that would have stored them.
-    PlayerPrefs::SetInt("Coin", ClampedSum(PlayerPrefs::GetInt("Coin", 0), amount));
+    PlayerPrefs::SetInt("Coin", SaturatedSum(PlayerPrefs::GetInt("Coin", 0), amount));
     if (coinText) coinText->text = HelperFunc::ConvertValue(PlayerPrefs::GetInt("Coin", 0));
     return;
   }
@@ -169,7 +160,7 @@ void UIManager::StartCount(int amount, std::function<void()> completeCounter) {
 Routine UIManager::CountText(int amount, std::function<void()> completeCounter) {
   engine::AppLog::Logf("{}", amount);
   int old = PlayerPrefs::GetInt("Coin", 0);
-  PlayerPrefs::SetInt("Coin", ClampedSum(old, amount));
+  PlayerPrefs::SetInt("Coin", SaturatedSum(old, amount));
   int target = PlayerPrefs::GetInt("Coin", 0);
   Ref<UIManager> self = this;
   while (old < target) {

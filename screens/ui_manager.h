@@ -170,6 +170,9 @@ class UIManager : public UIPort {
   // After a payment the store refused: the coin label, the shop and the wheel show what is stored
   // (a running count-up stops), and what the player holds and wears is rebuilt from it.
   void ShowStored();
+  // Runs `writes` as one store transaction named `what`; when the store refuses it, the hub (if
+  // there is one) shows what is stored. Whether the writes were stored.
+  static bool StoreOrShowStored(const char* what, const std::function<void()>& writes);
   // As bound in the original, these destroy the player; nothing in the scene is bound to them.
   void getSkinAfterSpin();
   void getSkinAfterSpin2();

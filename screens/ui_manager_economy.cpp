@@ -86,11 +86,8 @@ void UIManager::PaySpinPrize(int indexGiftRandom, SpinData& data) {
   gc->ChangeWeapon(kind, weapon.id, false);
   if (spin) spin->ReloadSpin();
   // The weapon cards are laid out list after list: the card is the one of this weapon.
-  CharacterInfo* card = nullptr;
-  if (skinPanelManager && skinPanelManager->WeaponPanel)
-    for (auto& b : skinPanelManager->WeaponPanel->btn)
-      if (CharacterInfo* info = b ? b->GetComponent<CharacterInfo>() : nullptr; info && info->item && info->item->id == weapon.id)
-        card = info;
+  CharacterInfo* card =
+      skinPanelManager && skinPanelManager->WeaponPanel ? skinPanelManager->WeaponPanel->Card(weapon.id) : nullptr;
   if (card) card->SetEquitSkin();
   else engine::AppLog::Errorf("RewardPlayerSpin: the shop has no card of weapon {}", weapon.id);
 }
@@ -119,6 +116,14 @@ void UIManager::ShowStored() {
   if (spin) spin->ShowStored();
 }
 
+bool UIManager::StoreOrShowStored(const char* what, const std::function<void()>& writes) {
+  PlayerPrefs::Transaction scope(what);
+  writes();
+  if (scope.Commit()) return true;
+  if (Ins) Ins->ShowStored();
+  return false;
+}
+
 Item* UIManager::BigRewardSkin(int number) const {
   ItemScriptable* items = GameController1::Ins ? GameController1::Ins->itemsData : nullptr;
   if (!items) return nullptr;
@@ -140,9 +145,7 @@ namespace {
 CharacterInfo* SkinCard(SkinPanelManager* shop, int id) {
   if (!shop) return nullptr;
   for (SkinPanel* set : {shop->DiaperPanel.get(), shop->HatPanel.get()})
-    for (auto& b : set ? set->btn : std::vector<Ref<GameObject>>{})
-      if (CharacterInfo* card = b ? b->GetComponent<CharacterInfo>() : nullptr; card && card->item && card->item->id == id)
-        return card;
+    if (CharacterInfo* card = set ? set->Card(id) : nullptr) return card;
   return nullptr;
 }
 }  // namespace

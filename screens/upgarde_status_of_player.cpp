@@ -71,15 +71,8 @@ void UpgardeStatusOfPlayer::OnCLickUpgrade() {
   if (gc) gc->ClickHaptic();
   UIManager* hub = UIManager::Ins.get();
   if (Coins() >= price && hub && hub->updateTime == 0) {
-    {
-      // Paid first: an upgrade whose price the store refused is not given.
-      PlayerPrefs::Transaction pay("stat upgrade");
-      hub->UpdateCoin(-price);
-      if (!pay.Commit()) {
-        hub->ShowStored();
-        return;
-      }
-    }
+    // Paid first: an upgrade whose price the store refused is not given.
+    if (!UIManager::StoreOrShowStored("stat upgrade", [hub, this] { hub->UpdateCoin(-price); })) return;
     if (gc) gc->UpdateStatusOfPlayer(statName, hub->updateTime);
     if (hub->statsPanel) hub->statsPanel->EffUpdate(statName);
     ActiveAnmim();

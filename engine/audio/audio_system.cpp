@@ -27,11 +27,13 @@ void AudioSystem::SetMixer(std::shared_ptr<AudioMixerBackend> mixer) {
 }
 
 void AudioSystem::StartVoice(const VoiceStart& v) {
-  Trace::Emit("audio", {{"clip", v.clip ? v.clip->name : std::string()},
-                        {"source", v.sourceName},
-                        {"volume", std::round(v.volume * 10000.0f) / 10000.0f},
-                        {"oneShot", v.oneShot},
-                        {"muted", v.muted}});
+  // Built only when a trace takes it: a window run without one pays nothing per sound.
+  if (Trace::Enabled())
+    Trace::Emit("audio", {{"clip", v.clip ? v.clip->name : std::string()},
+                          {"source", v.sourceName},
+                          {"volume", std::round(v.volume * 10000.0f) / 10000.0f},
+                          {"oneShot", v.oneShot},
+                          {"muted", v.muted}});
   mixer_->StartVoice(v);
 }
 

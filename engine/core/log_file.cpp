@@ -5,20 +5,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 
 namespace engine {
 namespace {
 // Set while the log file reports its own failure through the debug log, which comes back to it.
 thread_local bool t_reporting = false;
-
-std::string Stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-  return stamp;
-}
 }  // namespace
 
 LogFile::LogFile(std::filesystem::path path, LogFileOptions options)
@@ -101,7 +93,7 @@ void LogFile::Take(Entry e) {
       }
       return;
     }
-  Put(e);
+  Put(std::move(e));
 }
 
 void LogFile::EndRun() {
@@ -111,9 +103,10 @@ void LogFile::EndRun() {
     for (size_t i = recent_.size() - static_cast<size_t>(period_); i < recent_.size(); ++i)
       level = std::max(level, recent_[i].level);
     const char* times = repeats_ == 1 ? "time" : "times";
-    const std::string count =
+    // A copy: the lines written again below take the line buffer.
+    const std::string count(
         Stamped(level, period_ == 1 ? fmt::format("(the line above repeated {} more {})", repeats_, times)
-                                    : fmt::format("(the {} lines above repeated {} more {})", period_, repeats_, times));
+                                    : fmt::format("(the {} lines above repeated {} more {})", period_, repeats_, times)));
     // A count at the top of a new file would have nothing above it: the block is written again there.
     if (file_.Full(count.size()) && file_.Rotate())
       for (size_t i = recent_.size() - static_cast<size_t>(period_); i < recent_.size(); ++i)
@@ -127,17 +120,31 @@ void LogFile::EndRun() {
   repeats_ = 0;
   std::vector<Entry> held;
   held.swap(held_);
-  for (const Entry& h : held) Put(h);
+  for (Entry& h : held) Put(std::move(h));
 }
 
-void LogFile::Put(const Entry& e) {
+void LogFile::Put(Entry e) {
   PutLine(e.level, e.text);
-  recent_.push_back(e);
+  recent_.push_back(std::move(e));
   if (recent_.size() > static_cast<size_t>(foldSpan_)) recent_.pop_front();
 }
 
-std::string LogFile::Stamped(LogLevel level, const std::string& text) {
-  return fmt::format("{} [{}] {}", Stamp(), LogLevelName(level), text);
+std::string_view LogFile::Stamp() {
+  // Lines come many to a second: the local time is worked out once a second.
+  const std::time_t now = std::time(nullptr);
+  if (stampLength_ == 0 || now != stampTime_) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    stampLength_ = std::strftime(stamp_, sizeof stamp_, "%Y-%m-%dT%H:%M:%S", &local);
+    stampTime_ = now;
+  }
+  return {stamp_, stampLength_};
+}
+
+std::string_view LogFile::Stamped(LogLevel level, std::string_view text) {
+  line_.clear();
+  fmt::format_to(std::back_inserter(line_), "{} [{}] {}", Stamp(), LogLevelName(level), text);
+  return line_;
 }
 
 void LogFile::PutLine(LogLevel level, const std::string& text) { file_.WriteLine(Stamped(level, text)); }

@@ -4,11 +4,13 @@
 // the count written when the repeats stop and when the file is closed. The trace, the console and
 // the other sinks still receive every line.
 #pragma once
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -50,9 +52,11 @@ class LogFile {
   };
   void Take(Entry e);
   void EndRun();
-  void Put(const Entry& e);
+  void Put(Entry e);
   void PutLine(LogLevel level, const std::string& text);
-  static std::string Stamped(LogLevel level, const std::string& text);
+  std::string_view Stamp();
+  // The line as written, in line_: valid until the next call.
+  std::string_view Stamped(LogLevel level, std::string_view text);
 
   RotatingFile file_;
   int foldSpan_;
@@ -64,6 +68,10 @@ class LogFile {
   long long repeats_ = 0;     // whole repeats of the block counted, not written
   std::vector<Entry> held_;   // the lines of an unfinished repeat, written if the block breaks off
   std::string lastReported_;  // the last failure of the file reported through the debug log
+  std::string line_;          // the line being written, its storage kept from line to line
+  std::time_t stampTime_ = 0;  // the second stamp_ tells
+  char stamp_[32] = {};
+  size_t stampLength_ = 0;
 };
 
 }  // namespace engine

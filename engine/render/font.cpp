@@ -323,14 +323,18 @@ TextLayout Font::LayoutStyled(const std::vector<StyledChar>& styled, Rect rect, 
   auto has = [&im](int face, uint32_t cp) { return stbtt_FindGlyphIndex(&im.faces[face].info, static_cast<int>(cp)) != 0; };
   auto Resolve = [&](int& face, uint32_t& cp) {
     const int styled = face, regular = im.faceOf[0];
-    for (uint32_t c = cp; c != 0; c = LookAlike(c))
-      for (int f : {styled, regular})
-        if (has(f, c)) {
-          face = f;
-          cp = c;
-          return;
-        }
-    face = styled;
+    for (uint32_t c = cp; c != 0; c = LookAlike(c)) {
+      if (has(styled, c)) {
+        cp = c;
+        return;
+      }
+      // A regular run (or a font with no styled faces) has asked that face already.
+      if (regular != styled && has(regular, c)) {
+        face = regular;
+        cp = c;
+        return;
+      }
+    }
     cp = has(styled, 0xFFFD) ? 0xFFFD : '?';
   };
   const float maxWidth = st.horizontalOverflow == HorizontalWrapMode::Wrap ? rect.width : Mathf::Infinity;
