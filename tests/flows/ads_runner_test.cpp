@@ -107,9 +107,7 @@ class AdsRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(AdsRun, TheWinScreensVideoLeavesTheGamePlayable) {
   const RunCase& c = GetParam();
-  json events = testing_support::WinScreenRoad();
-  events.push_back(
-      {{"frame", testing_support::kWinScreenFrame}, {"do", "click"}, {"target", "Canvas/gameWinUI/X2Btn"}});
+  json events = testing_support::WinScreenRoad("Canvas/gameWinUI/X2Btn");
   if (c.collectAt > 0)
     events.push_back({{"frame", c.collectAt}, {"do", "click"}, {"target", "Canvas/gameWinUI/CollectCoinBtn"}});
   std::string dir = FreshDir(json{{"events", events}}.dump());

@@ -16,6 +16,7 @@
 
 #include "support/golden_trace.h"
 #include "support/run_program.h"
+#include "support/trace_lines.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -79,12 +80,12 @@ TEST(LevelTraceGolden, TheFirstLevelWonByItsRouteWritesTheCommittedTrace) {
     const json l = json::parse(raw, nullptr, false);
     ASSERT_FALSE(l.is_discarded()) << "not a trace line: " << raw;
     const std::string type = l.value("type", "");
-    if (type == "input") ADD_FAILURE() << "an input event was not applied: " << raw;
     won = won || (type == "analytics" && l.value("event", "") == "level_win");
     scenes += type == "scene" && l.value("name", "") == "GameScene";
     nextLobby = nextLobby || (scenes == 2 && type == "stage" && l.value("value", "") == "Lobby");
     lines.push_back(Normalised(raw, dir));
   }
+  testing_support::ExpectEveryInputApplied(run.Lines());
   ASSERT_TRUE(won) << "the route no longer wins the first level";
   ASSERT_TRUE(nextLobby) << "the next level's lobby was not reached";
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/trace_lines.h"
 
 using nlohmann::json;
 using testing_support::RunGameLines;
@@ -51,8 +52,8 @@ TEST(MainRoad, LoaderMenuTapToPlayCountdownPlayAndWin) {
     if (l.value("type", "") == "stage" && l.value("value", "") == "InGame") {
       EXPECT_EQ(l["frame"], 459) << "the intro's 3 s and the 3-2-1 after the click";
     }
-    if (l.value("type", "") == "input") ADD_FAILURE() << "an input event was not applied: " << l.dump();
   }
+  testing_support::ExpectEveryInputApplied(lines);
 }
 
 // From level index 3 (a role choice): the settings opened and closed, play, then the role
@@ -76,8 +77,8 @@ TEST(MainRoad, FromTheFourthLevelThroughTheRoleChoiceToPlay) {
     const std::string type = l.value("type", "");
     if (type == "stage" && l.value("value", "") == "InGame" && inGame < 0) inGame = l["frame"].get<int>();
     if (type == "audio" && l.value("clip", "") == "Click" && l["frame"] == 60) ++clickSounds;
-    if (type == "input") ADD_FAILURE() << "a click was not applied: " << l.dump();
   }
+  testing_support::ExpectEveryInputApplied(lines);
   EXPECT_GT(inGame, 130) << "play starts after the role choice's PLAY";
   EXPECT_EQ(clickSounds, 2) << "the settings button's click sound, twice";
 }

@@ -31,10 +31,7 @@ TEST(RewardRunner, DoubledCollectByVideoAndWithNone) {
     SCOPED_TRACE(c.ads);
     const std::string dir = testing_support::FreshDataDir("reward_runner") + "/" + c.ads;
     std::filesystem::create_directories(dir);
-    json events = testing_support::WinScreenRoad();
-    events.push_back(
-        {{"frame", testing_support::kWinScreenFrame}, {"do", "click"}, {"target", "Canvas/gameWinUI/X2Btn"}});
-    std::ofstream(dir + "/script.json") << json{{"events", events}}.dump();
+    std::ofstream(dir + "/script.json") << json{{"events", testing_support::WinScreenRoad("Canvas/gameWinUI/X2Btn")}}.dump();
     testing_support::ProgramRun run = testing_support::RunGame(
         "--headless --dev --frames 780 --ads " + std::string(c.ads) + " --trace - --data-dir " + dir + " --script " + dir +
         "/script.json");

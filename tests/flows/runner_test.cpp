@@ -134,12 +134,8 @@ TEST(Runner, TheGamesOwnLogStaysOffAQuietConsole) {
 // take real time, so only what was played is compared, not when.
 TEST(Runner, AWindowRunTracesTheSameSoundsAsAHeadlessRun) {
   const std::string dir = Dir();
-  {
-    std::ofstream(dir + "/script.json") << R"({"events":[
-      {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
-      {"frame":470,"do":"key","key":"Home"},
-      {"frame":620,"do":"click","target":"Canvas/gameWinUI/CollectCoinBtn"}]})";
-  }
+  std::ofstream(dir + "/script.json")
+      << nlohmann::json{{"events", testing_support::WinScreenRoad("Canvas/gameWinUI/CollectCoinBtn")}}.dump();
   const std::string common = "--dev --ads close --seed 7 --frames 660 --script " + dir + "/script.json";
   auto sounds = [](const std::string& out) {
     std::vector<nlohmann::json> list;

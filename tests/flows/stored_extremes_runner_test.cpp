@@ -39,10 +39,7 @@ struct Case {
   std::string args;
 };
 
-const char* kMenuPlayWin = R"({"events":[
-    {"frame":100,"do":"click","target":"Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"},
-    {"frame":470,"do":"key","key":"Home"},
-    {"frame":620,"do":"click","target":"Canvas/gameWinUI/X2Btn"}]})";
+const std::string kMenuPlayWin = json{{"events", testing_support::WinScreenRoad("Canvas/gameWinUI/X2Btn")}}.dump();
 const char* kWheel = R"({"events":[{"frame":100,"do":"click","target":"spinButton"},
     {"frame":130,"do":"click","target":"ads"},{"frame":440,"do":"click","target":"ads"}]})";
 // The 20th spin (the stored count is 19) and its big reward claimed.

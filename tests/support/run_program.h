@@ -73,6 +73,13 @@ inline nlohmann::json WinScreenRoad() {
       {{{"frame", 100}, {"do", "click"}, {"target", "Canvas/mainMenuPanel/mainMenuPanel/taptoPlay"}},
        {{"frame", 470}, {"do", "key"}, {"key", "Home"}}});
 }
+// The same road, then a click on the win screen's `target` ("Canvas/gameWinUI/X2Btn") as soon as
+// it takes clicks.
+inline nlohmann::json WinScreenRoad(const std::string& target) {
+  nlohmann::json events = WinScreenRoad();
+  events.push_back({{"frame", kWinScreenFrame}, {"do", "click"}, {"target", target}});
+  return events;
+}
 
 // An empty data directory for the running test: <build>/<group>/<test name> (ctest runs the tests
 // of a program in parallel, each needs its own).
