@@ -5,7 +5,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -17,7 +16,6 @@
 #include "engine/net/http.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
-#include "engine/render/font.h"
 #include "scenes/game_scene.h"
 #include "support/golden.h"
 #include "support/headless_sdks.h"
@@ -34,11 +32,9 @@ class GoldenSceneTest : public ::testing::Test {
   std::unique_ptr<engine::Window> window;
 
   void SetUp() override {
-    if (!std::filesystem::exists(std::string(engine::Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
-      GTEST_SKIP() << "fonts-dejavu-core is not installed";
     std::string why;
-    window = OpenOffscreenWindow(kWidth, kHeight, &why);
-    if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen): " << why;
+    window = OpenGoldenWindow(kWidth, kHeight, &why);
+    if (!window) GTEST_SKIP() << why;
     engine::Debug::SetConsoleEnabled(false);
     engine::PlayerPrefs::DeleteAll();
     engine::HttpClient::SetOffline(true);

@@ -6,7 +6,6 @@
 // replacement glyph. Regenerate after an intended change with HS_UPDATE_GOLDEN=1 and look at it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/camera/camera.h"
@@ -47,11 +46,9 @@ std::string LineText(const std::string& name) {
 }  // namespace
 
 TEST(GoldenImage, SeparatorsAndSignsOfTheLocaleDataDraw) {
-  if (!std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
-    GTEST_SKIP() << "fonts-dejavu-core is not installed";
   std::string why;
-  std::unique_ptr<Window> window = testing_support::OpenOffscreenWindow(kWidth, kHeight, &why);
-  if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << why;
+  std::unique_ptr<Window> window = testing_support::OpenGoldenWindow(kWidth, kHeight, &why);
+  if (!window) GTEST_SKIP() << why;
   Engine engine;
   window->Attach(engine);
   GameObject* camera = GameObject::Create("Main Camera");

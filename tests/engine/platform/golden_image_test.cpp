@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/art/sprite_art.h"
 #include "engine/camera/camera.h"
@@ -13,7 +12,6 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/transform.h"
 #include "engine/platform/window.h"
-#include "engine/render/font.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -133,11 +131,9 @@ void BuildScene() {
 }  // namespace
 
 TEST(GoldenImage, SceneWithConeTextAndRadialFill) {
-  if (!std::filesystem::exists(std::string(Font::kDefaultDirectory) + "/DejaVuSans.ttf"))
-    GTEST_SKIP() << "fonts-dejavu-core is not installed";
   std::string why;
-  std::unique_ptr<Window> window = testing_support::OpenOffscreenWindow(kWidth, kHeight, &why);
-  if (!window) GTEST_SKIP() << "no offscreen OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen): " << why;
+  std::unique_ptr<Window> window = testing_support::OpenGoldenWindow(kWidth, kHeight, &why);
+  if (!window) GTEST_SKIP() << why;
   ASSERT_EQ(window->width(), kWidth);
   ASSERT_EQ(window->height(), kHeight);
 
