@@ -182,8 +182,7 @@ TEST(RemoteRun, TheRunsValuesAreFetchedActivatedAndKept) {
 // button pressed twice, five frames apart, every video closing first and rewarding after: the first
 // video's reward comes after the second was asked for. Neither video revives the player.
 TEST(AdsRun, ALateRewardOfTheFirstReviveVideoDoesNotReviveByTheSecond) {
-  std::ifstream route(std::string(HS_SOURCE_DIR) + "/tests/flows/scripts/lose_first_level.json");
-  json script = json::parse(route, nullptr, false);
+  json script = testing_support::CommittedScript("lose_first_level.json");
   ASSERT_TRUE(script.contains("events"));
   const int first = 830, second = 835;
   for (int frame : {first, second})

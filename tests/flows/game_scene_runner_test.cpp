@@ -107,8 +107,8 @@ TEST(GameSceneRunner, HomeInTheLobbyLeavesALaterLossItsGameOverScreen) {
   std::string dir = FreshDir();
   // Home in the lobby, then the first level lost to the mom (the loss at 737, its screen 1 s
   // later) and the screen's no thanks, which loads the scene again.
-  std::ifstream lose(std::string(HS_SOURCE_DIR) + "/tests/flows/scripts/lose_first_level.json");
-  json script = json::parse(lose);
+  json script = testing_support::CommittedScript("lose_first_level.json");
+  ASSERT_TRUE(script.contains("events"));
   script["events"].insert(script["events"].begin(), json{{"frame", 60}, {"do", "key"}, {"key", "Home"}});
   script["events"].push_back(json{{"frame", 830}, {"do", "click"}, {"target", "Canvas/gameOverUI/BgCl/nothanksBtn"}});
   std::ofstream(dir + "/script.json") << script.dump();

@@ -59,8 +59,7 @@ std::vector<std::string> TodayAsText() {
 
 TEST(LevelTraceGolden, TheFirstLevelWonByItsRouteWritesTheCommittedTrace) {
   const std::string dir = testing_support::FreshDataDir("level_trace_golden");
-  std::ifstream route(std::string(HS_SOURCE_DIR) + "/tests/flows/scripts/win_first_level.json");
-  json script = json::parse(route, nullptr, false);
+  json script = testing_support::CommittedScript("win_first_level.json");
   ASSERT_TRUE(script.contains("events"));
   // The win comes at 930 and its screen 2 s later; the rank list fills 0.9 s after the collect.
   script["events"].push_back({{"frame", 1080}, {"do", "click"}, {"target", "Canvas/gameWinUI/CollectCoinBtn"}});

@@ -45,8 +45,7 @@ const std::string kPlayed = " --pref Level=int:1" + testing_support::PlayedFirst
 const char* kWinArgs = " --seed 7 --pref FirstTimePlay=float:1 --pref 'DateInitialized=string:01/01/2026 00:00:00'";
 
 std::string WinEvents(const std::string& more) {
-  std::ifstream in(std::string(HS_SOURCE_DIR) + "/tests/flows/scripts/win_first_level.json");
-  json script = json::parse(in, nullptr, false);
+  json script = testing_support::CommittedScript("win_first_level.json");
   if (script.is_discarded() || !script.contains("events")) return "[]";  // the clean run then reports the miss
   for (json& e : json::parse(more)) script["events"].push_back(e);
   return script["events"].dump();

@@ -25,8 +25,7 @@ std::string Prefs(std::initializer_list<const char*> keys, const char* value) {
 }
 
 std::string WinScript() {
-  std::ifstream in(std::string(HS_SOURCE_DIR) + "/tests/flows/scripts/win_first_level.json");
-  json script = json::parse(in, nullptr, false);
+  json script = testing_support::CommittedScript("win_first_level.json");
   if (script.is_discarded()) return "{}";
   script["events"].push_back({{"frame", 1100}, {"do", "click"}, {"target", "Canvas/gameWinUI/X2Btn"}});
   return script.dump();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -62,6 +63,14 @@ inline std::vector<nlohmann::json> RunGameLines(const std::string& args, int* co
   ProgramRun run = RunProgramWith(env, "hideseek", args);
   *code = run.code;
   return run.Lines();
+}
+
+// A committed input script of tests/flows/scripts/ ("win_first_level.json": the first level won at
+// frame 930 with seed 7; "lose_first_level.json": lost to a catch), to add events to; discarded
+// when it cannot be read.
+inline nlohmann::json CommittedScript(const std::string& name) {
+  std::ifstream in(std::string(HS_SOURCE_DIR) + "/tests/flows/scripts/" + name);
+  return nlohmann::json::parse(in, nullptr, false);
 }
 
 // The first level's road to its win screen for a run with --dev, as script events: the tap to play
